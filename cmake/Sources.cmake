@@ -1,0 +1,11 @@
+# One static library per top folder; sources are found by glob so new files need no CMake edits.
+function(keyrun_library name)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
+  if(NOT srcs)
+    set(stub ${CMAKE_BINARY_DIR}/empty_${name}.cpp)
+    file(WRITE ${stub} "// ${name} has no sources yet\n")
+    set(srcs ${stub})
+  endif()
+  add_library(keyrun_${name} STATIC ${srcs})
+  target_include_directories(keyrun_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()

@@ -1,0 +1,52 @@
+#pragma once
+// The engine log: information, warning and error lines to stderr and to "keyrun.log" in the data folder.
+// Thread-safe. Tests capture lines with Log::Capture.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+
+struct LogEntry {
+    LogLevel level;
+    std::string message;
+};
+
+class Log {
+public:
+    static void Info(std::string_view message) { Write(LogLevel::Info, message); }
+    static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+    static void Error(std::string_view message) { Write(LogLevel::Error, message); }
+    static void Write(LogLevel level, std::string_view message);
+
+    // Lines below this level are not written to stderr (the file and captures get every line).
+    static void SetStderrLevel(LogLevel level);
+    // Writes the log file into this folder from now on; empty closes it.
+    static void SetFileFolder(const std::string& folder);
+
+    // Records every line written while it lives. Captures nest; each sees every line.
+    class Capture {
+    public:
+        Capture();
+        ~Capture();
+        Capture(const Capture&) = delete;
+        Capture& operator=(const Capture&) = delete;
+
+        std::vector<LogEntry> Entries() const;
+        // True when some line at this level contains the text.
+        bool Contains(std::string_view text, LogLevel level) const;
+        bool Contains(std::string_view text) const;
+        size_t Count(std::string_view text) const;
+        void Clear();
+
+    private:
+        friend class Log;
+        void Add(const LogEntry& entry);
+        mutable std::vector<LogEntry> entries_;
+    };
+};
+
+}  // namespace engine

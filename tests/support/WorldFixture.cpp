@@ -1,0 +1,34 @@
+#include "tests/support/WorldFixture.h"
+
+#include <filesystem>
+
+#include "platform/engine/Paths.h"
+#include "platform/engine/Reset.h"
+#include "platform/engine/TestLoop.h"
+
+namespace testsupport {
+
+void WorldFixture::SetUp() {
+    engine::ResetWorld();
+    dataDir_ = engine::Paths::MakeTempFolder("keyrun-test");
+    engine::Paths::SetPersistentDataPath(dataDir_);
+    clock_ = std::make_shared<engine::ManualClock>();
+    engine::Clock::SetCurrent(clock_);
+    engine::Log::SetStderrLevel(engine::LogLevel::Warning);
+    log_ = std::make_unique<engine::Log::Capture>();
+}
+
+void WorldFixture::TearDown() {
+    engine::ResetWorld();
+    log_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+}
+
+void WorldFixture::RunFrames(int frames, double step) { engine::TestLoop::RunFrames(frames, step); }
+
+bool WorldFixture::RunUntil(const std::function<bool()>& done, int maxFrames, double step) {
+    return engine::TestLoop::RunUntil(done, maxFrames, step);
+}
+
+}  // namespace testsupport
