@@ -15,6 +15,15 @@ namespace {
 constexpr uint64_t ONE = uint64_t(1) << 32;
 constexpr double LIMITER_RELEASE_SECONDS = 0.08;
 
+// Generations are unique across every mixer, so a handle kept across Audio::Init never names a voice
+// of the new mixer.
+std::atomic<uint32_t> gNextGeneration{1};
+
+uint32_t NextGeneration() {
+    uint32_t g = gNextGeneration.fetch_add(1, std::memory_order_relaxed);
+    return g != 0 ? g : gNextGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
 float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 // Balance law: the centre leaves both sides at unity, a side is attenuated as the pan moves away.
@@ -160,7 +169,7 @@ VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, const PlayParams& par
     }
 
     Voice& v = *slot;
-    const uint32_t generation = v.generation + 1 == 0 ? 1 : v.generation + 1;
+    const uint32_t generation = NextGeneration();
     v = Voice{};
     v.generation = generation;
     v.clip = std::move(clip);

@@ -1,0 +1,134 @@
+#include "platform/engine/audio/Audio.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Paths.h"
+#include "platform/engine/Reset.h"
+#include "platform/engine/audio/NullAudioDevice.h"
+#include "tests/platform/engine/audio/AudioTestUtil.h"
+#include "tests/support/WorldFixture.h"
+
+using namespace engine;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class AudioTest : public testsupport::WorldFixture {};
+
+TEST_F(AudioTest, FirstUseOpensTheNullDeviceAndResetStartsClean) {
+    EXPECT_FALSE(Audio::IsInitialized());
+    Mixer& mixer = Audio::Mixer();
+    ASSERT_NE(Audio::NullDevice(), nullptr);
+    EXPECT_EQ(Audio::Device().Kind(), AudioDeviceKind::Null);
+    EXPECT_EQ(Audio::SampleRate(), 48000);
+    VoiceId v = mixer.Play(audiotest::Constant(0.5f, 48000));
+    mixer.SetMasterVolume(0.5f);
+    EXPECT_FLOAT_EQ(Audio::NullDevice()->Render(1)[0], 0.25f);
+
+    ResetWorld();
+    EXPECT_FALSE(Audio::IsInitialized());
+    EXPECT_FALSE(Audio::Mixer().IsPlaying(v));
+    EXPECT_EQ(Audio::Mixer().ActiveVoices(), 0);
+    EXPECT_EQ(Audio::Mixer().MasterVolume(), 1.f);
+}
+
+TEST_F(AudioTest, ClipsLoadAtTheOutputRate) {
+    ASSERT_TRUE(Audio::Init(AudioDeviceKind::Null, AudioFormat{44100, 2, 512}));
+    EXPECT_EQ(Audio::Device().Format().bufferFrames, 512);
+    auto bytes = audiotest::Wav(1, 1, 48000, 16, audiotest::Pcm16(audiotest::Sine(1000, 48000, 4800, 0.5f)));
+    AudioClipResult r = Audio::LoadClip(bytes, "tone");
+    ASSERT_TRUE(r.Ok()) << r.error;
+    EXPECT_EQ(r.clip->SampleRate(), 44100);
+    EXPECT_EQ(r.clip->Frames(), 4410);
+}
+
+TEST_F(AudioTest, MissingDriverFallsBackToASilentRealTimeDevice) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    Log::Capture capture;
+    EXPECT_FALSE(Audio::Init(AudioDeviceKind::Sdl));
+    EXPECT_TRUE(capture.Contains("continuing without sound", LogLevel::Warning));
+    EXPECT_EQ(Audio::Device().Kind(), AudioDeviceKind::Null);
+    EXPECT_EQ(Audio::Device().Name(), "null (real time)");
+    // Voices still run out on time, as they would on a card.
+    VoiceId v = Audio::Mixer().Play(audiotest::Constant(0.5f, 2400));  // 50 ms
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (Audio::Mixer().IsPlaying(v) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    EXPECT_FALSE(Audio::Mixer().IsPlaying(v));
+}
+
+TEST_F(AudioTest, DiskDriverWritesTheMixToAFile) {
+    const std::string dir = Paths::MakeTempFolder("keyrun-audio");
+    const std::string file = dir + "/out.raw";
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        ScopedEnv out("SDL_DISKAUDIOFILE", file);
+        Log::Capture capture;
+        ASSERT_TRUE(Audio::Init(AudioDeviceKind::Sdl)) << "the SDL disk driver did not open";
+        const AudioFormat& f = Audio::Device().Format();
+        EXPECT_EQ(Audio::Device().Name(), "sdl/disk");
+        EXPECT_EQ(f.channels, 2);
+        EXPECT_GT(f.sampleRate, 0);
+        EXPECT_GT(f.bufferFrames, 0);
+        EXPECT_EQ(Audio::SampleRate(), f.sampleRate);
+        EXPECT_TRUE(capture.Contains("output: sdl/disk", LogLevel::Info));
+        RecordProperty("obtained_rate", f.sampleRate);
+        RecordProperty("obtained_buffer_frames", f.bufferFrames);
+
+        const int rate = f.sampleRate;
+        Audio::Mixer().Play(audiotest::Clip(audiotest::Sine(1000, rate, rate / 5, 0.5f), 1, rate));  // 0.2 s
+        std::this_thread::sleep_for(500ms);
+        Audio::Shutdown();
+    }
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in) << "no output file";
+    std::vector<float> raw;
+    float s;
+    while (in.read(reinterpret_cast<char*>(&s), sizeof s)) raw.push_back(s);
+    ASSERT_GT(raw.size(), 2u * 48000 / 5) << "the driver wrote less than the clip";
+
+    // The tone is in the file, on both sides, at its level and pitch.
+    size_t start = 0;
+    while (start < raw.size() && raw[start] == 0) ++start;
+    ASSERT_LT(start + 2 * 9000, raw.size());
+    std::vector<float> left, right;
+    for (size_t i = start - start % 2; i + 1 < raw.size() && left.size() < 9000; i += 2) {
+        left.push_back(raw[i]);
+        right.push_back(raw[i + 1]);
+    }
+    EXPECT_EQ(left, right);
+    auto crossings = audiotest::RisingZeroCrossings(left);
+    ASSERT_GT(crossings.size(), 100u);
+    EXPECT_NEAR((crossings.back() - crossings.front()) / double(crossings.size() - 1), 48.0, 0.01);
+    EXPECT_NEAR(*std::max_element(left.begin(), left.end()), 0.5f, 1e-3f);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
