@@ -8,6 +8,7 @@
 //       co_await engine::Until{[this] { return ready_; }};
 //       co_await Child();                      // nested routine: runs now, the caller waits for its end
 //       co_await *request;                     // anything with `bool IsDone() const`
+//       co_await request;                      // or a shared_ptr to one (kept alive while waiting)
 //   }
 //
 // Pass parameters by value; never capture locals by reference in a coroutine lambda.
@@ -16,6 +17,7 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -120,6 +122,14 @@ struct Routine::promise_type {
     PredicateAwaiter await_transform(const T& awaited) {
         const T* p = &awaited;
         return await_transform(Until{[p] { return p->IsDone(); }});
+    }
+    // A shared request: `co_await request` keeps it alive until it is done.
+    template <class T>
+        requires requires(const T& t) {
+            { t.IsDone() } -> std::convertible_to<bool>;
+        }
+    PredicateAwaiter await_transform(std::shared_ptr<T> awaited) {
+        return await_transform(Until{[p = std::move(awaited)] { return !p || p->IsDone(); }});
     }
 };
 
