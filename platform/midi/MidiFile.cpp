@@ -15,7 +15,9 @@ uint32_t ReadU32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint16_t ReadU16(const uint8_t* p) {
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
 
 std::string Hex(uint8_t value) {
     char text[8];
@@ -34,13 +36,20 @@ std::string ChunkId(const uint8_t* p) {
 
 EventType ChannelEventType(uint8_t status) {
     switch (status >> 4) {
-        case 0x8: return EventType::NoteOff;
-        case 0x9: return EventType::NoteOn;
-        case 0xA: return EventType::KeyPressure;
-        case 0xB: return EventType::ControlChange;
-        case 0xC: return EventType::ProgramChange;
-        case 0xD: return EventType::ChannelPressure;
-        default: return EventType::PitchBend;
+        case 0x8:
+            return EventType::NoteOff;
+        case 0x9:
+            return EventType::NoteOn;
+        case 0xA:
+            return EventType::KeyPressure;
+        case 0xB:
+            return EventType::ControlChange;
+        case 0xC:
+            return EventType::ProgramChange;
+        case 0xD:
+            return EventType::ChannelPressure;
+        default:
+            return EventType::PitchBend;
     }
 }
 
@@ -95,7 +104,8 @@ public:
 
 private:
     bool Fail(const std::string& what, std::string& error) const {
-        error = "track " + std::to_string(trackIndex_) + ", byte " + std::to_string(eventStart_) + ": " + what;
+        error =
+            "track " + std::to_string(trackIndex_) + ", byte " + std::to_string(eventStart_) + ": " + what;
         return false;
     }
 
@@ -114,8 +124,8 @@ private:
         uint32_t length = 0;
         if (!ReadVlq(length, "length", error)) return false;
         if (length > end_ - pos_) {
-            return Fail(std::string(what) + " length " + std::to_string(length) + " runs past the track end (" +
-                            std::to_string(end_ - pos_) + " bytes left)",
+            return Fail(std::string(what) + " length " + std::to_string(length) +
+                            " runs past the track end (" + std::to_string(end_ - pos_) + " bytes left)",
                         error);
         }
         data.assign(bytes_.begin() + pos_, bytes_.begin() + pos_ + length);
@@ -126,7 +136,8 @@ private:
     bool ReadChannelEvent(MidiEvent& event, std::string& error) {
         event.type = ChannelEventType(event.status);
         event.channel = event.status & 0x0F;
-        const bool oneByte = event.type == EventType::ProgramChange || event.type == EventType::ChannelPressure;
+        const bool oneByte =
+            event.type == EventType::ProgramChange || event.type == EventType::ChannelPressure;
         const size_t count = oneByte ? 1 : 2;
         if (end_ - pos_ < count) return Fail("track ends inside a channel event", error);
         for (size_t i = 0; i < count; ++i) {
@@ -153,7 +164,8 @@ private:
             return Fail("tempo event with " + std::to_string(size) + " data bytes (3 expected)", error);
         }
         if (event.metaType == meta::kTimeSignature && size != 4) {
-            return Fail("time-signature event with " + std::to_string(size) + " data bytes (4 expected)", error);
+            return Fail("time-signature event with " + std::to_string(size) + " data bytes (4 expected)",
+                        error);
         }
         return true;
     }
@@ -221,8 +233,8 @@ MidiParseResult MidiFile::Parse(std::span<const uint8_t> bytes) {
         }
         const uint32_t length = ReadU32(data + pos + 4);
         if (length > size - pos - kChunkHeaderSize) {
-            return MidiParseResult::Failure("chunk \"" + ChunkId(data + pos) + "\" at byte " + std::to_string(pos) +
-                                            ": length " + std::to_string(length) +
+            return MidiParseResult::Failure("chunk \"" + ChunkId(data + pos) + "\" at byte " +
+                                            std::to_string(pos) + ": length " + std::to_string(length) +
                                             " runs past the end of the file after " + counted);
         }
         const size_t begin = pos + kChunkHeaderSize;
@@ -245,7 +257,8 @@ std::vector<TempoChange> MidiFile::TempoChanges() const {
     for (size_t t = 0; t < tracks.size(); ++t) {
         for (const MidiEvent& event : tracks[t].events) {
             if (!event.IsMeta(meta::kTempo) || event.data.size() != 3) continue;
-            const uint32_t mpqn = (uint32_t{event.data[0]} << 16) | (uint32_t{event.data[1]} << 8) | event.data[2];
+            const uint32_t mpqn =
+                (uint32_t{event.data[0]} << 16) | (uint32_t{event.data[1]} << 8) | event.data[2];
             changes.push_back(TempoChange{event.tick, mpqn, t});
         }
     }

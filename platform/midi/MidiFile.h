@@ -23,9 +23,9 @@ namespace midi {
 class MidiParseResult;
 
 struct MidiFile {
-    uint16_t format = 1;            // 0, 1 or 2
+    uint16_t format = 1;             // 0, 1 or 2
     uint16_t ticksPerQuarter = 480;  // from the header's time division, never 0
-    std::vector<MidiTrack> tracks;  // in file order
+    std::vector<MidiTrack> tracks;   // in file order
 
     static MidiParseResult Parse(std::span<const uint8_t> bytes);
 

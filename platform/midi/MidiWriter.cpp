@@ -57,7 +57,8 @@ std::vector<MidiWriter::Entry>& MidiWriter::Track(size_t track) {
 }
 
 void MidiWriter::CheckTick(uint64_t tick) {
-    if (tick > kMaxTick) throw std::invalid_argument("tick " + std::to_string(tick) + " is past the largest tick");
+    if (tick > kMaxTick)
+        throw std::invalid_argument("tick " + std::to_string(tick) + " is past the largest tick");
 }
 
 void MidiWriter::AddNote(size_t track, uint64_t tick, uint64_t length, uint8_t key, uint8_t velocity,
@@ -71,19 +72,22 @@ void MidiWriter::AddNote(size_t track, uint64_t tick, uint64_t length, uint8_t k
     const uint8_t on = 0x90 | channel;
     const uint8_t off = 0x80 | channel;
     entries.push_back(Entry{tick, Slot::NoteOn, on, key, velocity, {}});
-    entries.push_back(Entry{tick + length, length == 0 ? Slot::ZeroLengthNoteOff : Slot::NoteOff, off, key, 0x40, {}});
+    entries.push_back(
+        Entry{tick + length, length == 0 ? Slot::ZeroLengthNoteOff : Slot::NoteOff, off, key, 0x40, {}});
 }
 
 void MidiWriter::AddTempo(size_t track, uint64_t tick, uint32_t microsecondsPerQuarter) {
     if (microsecondsPerQuarter > 0xFFFFFF) throw std::invalid_argument("tempo does not fit 24 bits");
-    AddMeta(track, tick, meta::kTempo,
-            {static_cast<uint8_t>(microsecondsPerQuarter >> 16), static_cast<uint8_t>(microsecondsPerQuarter >> 8),
-             static_cast<uint8_t>(microsecondsPerQuarter)});
+    AddMeta(
+        track, tick, meta::kTempo,
+        {static_cast<uint8_t>(microsecondsPerQuarter >> 16),
+         static_cast<uint8_t>(microsecondsPerQuarter >> 8), static_cast<uint8_t>(microsecondsPerQuarter)});
 }
 
 void MidiWriter::AddTimeSignature(size_t track, uint64_t tick, uint8_t numerator, uint8_t denominatorPower,
                                   uint8_t clocksPerClick, uint8_t thirtySecondsPerQuarter) {
-    AddMeta(track, tick, meta::kTimeSignature, {numerator, denominatorPower, clocksPerClick, thirtySecondsPerQuarter});
+    AddMeta(track, tick, meta::kTimeSignature,
+            {numerator, denominatorPower, clocksPerClick, thirtySecondsPerQuarter});
 }
 
 void MidiWriter::AddMeta(size_t track, uint64_t tick, uint8_t type, std::vector<uint8_t> data) {

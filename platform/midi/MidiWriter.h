@@ -27,7 +27,8 @@ public:
     uint16_t TicksPerQuarter() const { return ticksPerQuarter_; }
 
     // key and channel 0..127 and 0..15, velocity 1..127 (0 would read back as a note-off).
-    void AddNote(size_t track, uint64_t tick, uint64_t length, uint8_t key, uint8_t velocity, uint8_t channel = 0);
+    void AddNote(size_t track, uint64_t tick, uint64_t length, uint8_t key, uint8_t velocity,
+                 uint8_t channel = 0);
     // microsecondsPerQuarter below 2^24.
     void AddTempo(size_t track, uint64_t tick, uint32_t microsecondsPerQuarter);
     void AddTimeSignature(size_t track, uint64_t tick, uint8_t numerator, uint8_t denominatorPower,

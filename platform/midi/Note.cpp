@@ -28,7 +28,8 @@ std::vector<Note> PairNotes(const MidiTrack& track, PairOptions options) {
     }
 
     if (options.order == NoteOrder::ByStart) {
-        std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.tick < b.tick; });
+        std::stable_sort(notes.begin(), notes.end(),
+                         [](const Note& a, const Note& b) { return a.tick < b.tick; });
     }
     return notes;
 }

@@ -21,7 +21,9 @@ TempoMap::TempoMap(uint16_t ticksPerQuarter, std::vector<TempoChange> changes)
     }
 }
 
-TempoMap TempoMap::FromFile(const MidiFile& file) { return TempoMap(file.ticksPerQuarter, file.TempoChanges()); }
+TempoMap TempoMap::FromFile(const MidiFile& file) {
+    return TempoMap(file.ticksPerQuarter, file.TempoChanges());
+}
 
 const TempoMap::Segment& TempoMap::SegmentAt(uint64_t tick) const {
     auto after = std::upper_bound(segments_.begin(), segments_.end(), tick,
@@ -29,7 +31,9 @@ const TempoMap::Segment& TempoMap::SegmentAt(uint64_t tick) const {
     return *(after - 1);  // the first segment starts at tick 0, so there is always one
 }
 
-uint32_t TempoMap::MicrosecondsPerQuarterAt(uint64_t tick) const { return SegmentAt(tick).microsecondsPerQuarter; }
+uint32_t TempoMap::MicrosecondsPerQuarterAt(uint64_t tick) const {
+    return SegmentAt(tick).microsecondsPerQuarter;
+}
 
 double TempoMap::BpmAt(uint64_t tick) const {
     return TempoChange{tick, MicrosecondsPerQuarterAt(tick), 0}.Bpm();

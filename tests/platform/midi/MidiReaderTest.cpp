@@ -19,15 +19,24 @@ using testing::kEndOfTrack;
 
 const char* TypeName(EventType type) {
     switch (type) {
-        case EventType::NoteOff: return "NoteOff";
-        case EventType::NoteOn: return "NoteOn";
-        case EventType::KeyPressure: return "KeyPressure";
-        case EventType::ControlChange: return "Control";
-        case EventType::ProgramChange: return "Program";
-        case EventType::ChannelPressure: return "Pressure";
-        case EventType::PitchBend: return "PitchBend";
-        case EventType::SysEx: return "SysEx";
-        case EventType::Meta: return "Meta";
+        case EventType::NoteOff:
+            return "NoteOff";
+        case EventType::NoteOn:
+            return "NoteOn";
+        case EventType::KeyPressure:
+            return "KeyPressure";
+        case EventType::ControlChange:
+            return "Control";
+        case EventType::ProgramChange:
+            return "Program";
+        case EventType::ChannelPressure:
+            return "Pressure";
+        case EventType::PitchBend:
+            return "PitchBend";
+        case EventType::SysEx:
+            return "SysEx";
+        case EventType::Meta:
+            return "Meta";
     }
     return "?";
 }
@@ -41,8 +50,8 @@ std::string Describe(const MidiEvent& e) {
                       TypeName(e.type), e.status, e.data1, e.data2);
         return head;
     }
-    std::snprintf(head, sizeof head, "%llu:%s %02X [", static_cast<unsigned long long>(e.tick), TypeName(e.type),
-                  e.IsMeta() ? e.metaType : e.status);
+    std::snprintf(head, sizeof head, "%llu:%s %02X [", static_cast<unsigned long long>(e.tick),
+                  TypeName(e.type), e.IsMeta() ? e.metaType : e.status);
     text = head;
     for (size_t i = 0; i < e.data.size(); ++i) {
         char byte[4];
@@ -95,14 +104,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"128:Program C0 1 0", "2097279:Program C0 2 0", "270532734:Program C0 3 0",
                    "270532734:Meta 2F []"}},
         TrackCase{"OneAndTwoByteChannelEvents",
-                  Concat({{0x00, 0xA2, 60, 30, 0x00, 0xB2, 7, 100, 0x00, 0xC2, 5, 0x00, 6, 0x00, 0xD2, 40, 0x00,
-                           0xE2, 0x00, 0x40},
+                  Concat({{0x00, 0xA2, 60, 30,   0x00, 0xB2, 7,    100,  0x00, 0xC2,
+                           5,    0x00, 6,  0x00, 0xD2, 40,   0x00, 0xE2, 0x00, 0x40},
                           kEndOfTrack}),
                   {"0:KeyPressure A2 60 30", "0:Control B2 7 100", "0:Program C2 5 0", "0:Program C2 6 0",
                    "0:Pressure D2 40 0", "0:PitchBend E2 0 64", "0:Meta 2F []"}},
         TrackCase{"MetaEventsKeptWithData",
-                  Concat({{0x00, 0xFF, 0x03, 3, 'P', 'n', 'o', 0x00, 0xFF, 0x51, 3, 0x07, 0xA1, 0x20, 0x00, 0xFF,
-                           0x58, 4, 3, 3, 24, 8, 0x00, 0xFF, 0x7F, 0, 0x00, 0xFF, 0x60, 1, 0xAB},
+                  Concat({{0x00, 0xFF, 0x03, 3,    'P',  'n',  'o',  0x00, 0xFF, 0x51, 3,
+                           0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 4,    3,    3,    24,   8,
+                           0x00, 0xFF, 0x7F, 0,    0x00, 0xFF, 0x60, 1,    0xAB},
                           kEndOfTrack}),
                   {"0:Meta 03 [50 6E 6F]", "0:Meta 51 [07 A1 20]", "0:Meta 58 [03 03 18 08]", "0:Meta 7F []",
                    "0:Meta 60 [AB]", "0:Meta 2F []"}},
@@ -118,13 +128,15 @@ INSTANTIATE_TEST_SUITE_P(
         TrackCase{"BytesAfterEndOfTrackIgnored",
                   Concat({{0x00, 0x90, 60, 100}, kEndOfTrack, {0x00, 0x90, 61, 100, 0xF4, 0xFF}}),
                   {"0:NoteOn 90 60 100", "0:Meta 2F []"}},
-        TrackCase{"TrackWithoutEndOfTrack", {0x00, 0x90, 60, 100, 0x10, 0x80, 60, 0},
+        TrackCase{"TrackWithoutEndOfTrack",
+                  {0x00, 0x90, 60, 100, 0x10, 0x80, 60, 0},
                   {"0:NoteOn 90 60 100", "16:NoteOff 80 60 0"}},
         TrackCase{"EmptyTrack", {}, {}}),
     [](const ::testing::TestParamInfo<TrackCase>& info) { return info.param.name; });
 
 TEST(MidiReader, EventFieldsOfANote) {
-    const MidiParseResult result = MidiFile::Parse(File(0, 96, {Concat({{0x05, 0x93, 72, 88, 0x07, 72, 0}, kEndOfTrack})}));
+    const MidiParseResult result =
+        MidiFile::Parse(File(0, 96, {Concat({{0x05, 0x93, 72, 88, 0x07, 72, 0}, kEndOfTrack})}));
     ASSERT_TRUE(result.Ok()) << result.Error();
     const MidiEvent& on = result.File().tracks[0].events[0];
     EXPECT_EQ(on.tick, 5u);
@@ -140,9 +152,10 @@ TEST(MidiReader, EventFieldsOfANote) {
 
 TEST(MidiReader, HeaderValuesAndTracksInOrder) {
     for (uint16_t format : {0, 1, 2}) {
-        const Bytes bytes = File(format, 480,
-                                 {Concat({{0x00, 0x90, 60, 1}, kEndOfTrack}), Concat({{0x00, 0x90, 61, 1}, kEndOfTrack}),
-                                  Concat({{0x00, 0x90, 62, 1}, kEndOfTrack})});
+        const Bytes bytes =
+            File(format, 480,
+                 {Concat({{0x00, 0x90, 60, 1}, kEndOfTrack}), Concat({{0x00, 0x90, 61, 1}, kEndOfTrack}),
+                  Concat({{0x00, 0x90, 62, 1}, kEndOfTrack})});
         const MidiParseResult result = MidiFile::Parse(bytes);
         ASSERT_TRUE(result.Ok()) << "format " << format << ": " << result.Error();
         EXPECT_EQ(result.File().format, format);
@@ -154,8 +167,12 @@ TEST(MidiReader, HeaderValuesAndTracksInOrder) {
 
 TEST(MidiReader, SkipsUnknownChunksLongHeaderAndTrailingBytes) {
     const Bytes header = Chunk("MThd", {0, 1, 0, 2, 0, 96, 0xAA, 0xBB});  // two extra header bytes
-    const Bytes bytes = Concat({header, Chunk("XFIH", {1, 2, 3}), Chunk("MTrk", Concat({{0, 0x90, 60, 1}, kEndOfTrack})),
-                                Chunk("MTrk", {}), Chunk("MTrk", {0x00, 0xF4}), {0x12, 0x34}});
+    const Bytes bytes = Concat({header,
+                                Chunk("XFIH", {1, 2, 3}),
+                                Chunk("MTrk", Concat({{0, 0x90, 60, 1}, kEndOfTrack})),
+                                Chunk("MTrk", {}),
+                                Chunk("MTrk", {0x00, 0xF4}),
+                                {0x12, 0x34}});
     const MidiParseResult result = MidiFile::Parse(bytes);
     ASSERT_TRUE(result.Ok()) << result.Error();
     ASSERT_EQ(result.File().tracks.size(), 2u);  // the header counts two; the third chunk is never read
@@ -164,18 +181,19 @@ TEST(MidiReader, SkipsUnknownChunksLongHeaderAndTrailingBytes) {
 }
 
 TEST(MidiReader, RunningStatusDoesNotCarryIntoTheNextTrack) {
-    const MidiParseResult result =
-        MidiFile::Parse(File(1, 96, {Concat({{0, 0x90, 60, 1}, kEndOfTrack}), Concat({{0, 61, 1}, kEndOfTrack})}));
+    const MidiParseResult result = MidiFile::Parse(
+        File(1, 96, {Concat({{0, 0x90, 60, 1}, kEndOfTrack}), Concat({{0, 61, 1}, kEndOfTrack})}));
     ASSERT_FALSE(result.Ok());
     EXPECT_NE(result.Error().find("track 1"), std::string::npos) << result.Error();
     EXPECT_NE(result.Error().find("no status byte"), std::string::npos) << result.Error();
 }
 
 TEST(MidiReader, TempoAndTimeSignatureListsInFileOrder) {
-    const Bytes conductor = Concat({{0x00, 0xFF, 0x58, 4, 6, 3, 24, 8, 0x00, 0xFF, 0x51, 3, 0x09, 0x27, 0xC0, 0x60,
-                                     0xFF, 0x51, 3, 0x07, 0xA1, 0x20},
+    const Bytes conductor = Concat({{0x00, 0xFF, 0x58, 4,    6,    3,    24,   8, 0x00, 0xFF, 0x51,
+                                     3,    0x09, 0x27, 0xC0, 0x60, 0xFF, 0x51, 3, 0x07, 0xA1, 0x20},
                                     kEndOfTrack});
-    const Bytes second = Concat({{0x10, 0xFF, 0x51, 3, 0x0F, 0x42, 0x40, 0x00, 0xFF, 0x58, 4, 2, 1, 24, 8}, kEndOfTrack});
+    const Bytes second =
+        Concat({{0x10, 0xFF, 0x51, 3, 0x0F, 0x42, 0x40, 0x00, 0xFF, 0x58, 4, 2, 1, 24, 8}, kEndOfTrack});
     const MidiParseResult result = MidiFile::Parse(File(1, 96, {conductor, second}));
     ASSERT_TRUE(result.Ok()) << result.Error();
     const MidiFile& file = result.File();
@@ -248,13 +266,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"SmpteDivision", File(1, 0xE728, {kEndOfTrack}), "SMPTE"},
         BadCase{"ZeroDivision", File(1, 0, {kEndOfTrack}), "0 ticks per quarter"},
         BadCase{"ZeroTracks", Header(1, 0, 96), "no tracks"},
-        BadCase{"MissingTrack", Concat({Header(1, 2, 96), Chunk("MTrk", kEndOfTrack)}), "after 1 of 2 tracks"},
+        BadCase{"MissingTrack", Concat({Header(1, 2, 96), Chunk("MTrk", kEndOfTrack)}),
+                "after 1 of 2 tracks"},
         BadCase{"TruncatedChunkHeader", Concat({Header(0, 1, 96), {'M', 'T', 'r', 'k', 0}}), "after 0 of 1"},
         BadCase{"TrackLengthPastEnd", Concat({Header(0, 1, 96), {'M', 'T', 'r', 'k', 0, 0, 0, 9}, kNote}),
                 "\"MTrk\" at byte 14: length 9 runs past"},
         BadCase{"BogusHugeTrackLength",
                 Concat({Header(0, 1, 96), {'M', 'T', 'r', 'k', 0xFF, 0xFF, 0xFF, 0xFF}, kNote}), "runs past"},
-        BadCase{"UnknownChunkPastEnd", Concat({Header(0, 1, 96), {'J', 'U', 'N', 'K', 0, 0, 1, 0}}), "\"JUNK\""},
+        BadCase{"UnknownChunkPastEnd", Concat({Header(0, 1, 96), {'J', 'U', 'N', 'K', 0, 0, 1, 0}}),
+                "\"JUNK\""},
         BadCase{"TruncatedChannelEvent", File(0, 96, {{0x00, 0x90, 60}}), "inside a channel event"},
         BadCase{"TruncatedAfterDelta", File(0, 96, {{0x00, 0x90, 60, 100, 0x10}}), "after a delta time"},
         BadCase{"DeltaLongerThanFourBytes", File(0, 96, {{0x80, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 1}}),
@@ -265,12 +285,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"RealTimeStatusInFile", File(0, 96, {{0x00, 0xF8}}), "unexpected status byte 0xF8"},
         BadCase{"MetaWithoutType", File(0, 96, {{0x00, 0xFF}}), "inside a meta event"},
         BadCase{"MetaLengthPastEnd", File(0, 96, {{0x00, 0xFF, 0x01, 5, 'a', 'b'}}), "length 5 runs past"},
-        BadCase{"MetaHugeLength", File(0, 96, {{0x00, 0xFF, 0x01, 0xFF, 0xFF, 0xFF, 0x7F, 'a'}}), "runs past"},
+        BadCase{"MetaHugeLength", File(0, 96, {{0x00, 0xFF, 0x01, 0xFF, 0xFF, 0xFF, 0x7F, 'a'}}),
+                "runs past"},
         BadCase{"MetaLengthTooLong", File(0, 96, {{0x00, 0xFF, 0x01, 0x81, 0x81, 0x81, 0x81, 0x01}}),
                 "length is longer than 4 bytes"},
-        BadCase{"SysExLengthPastEnd", File(0, 96, {{0x00, 0xF0, 10, 0x43}}), "system-exclusive event length 10"},
+        BadCase{"SysExLengthPastEnd", File(0, 96, {{0x00, 0xF0, 10, 0x43}}),
+                "system-exclusive event length 10"},
         BadCase{"TempoWrongLength", File(0, 96, {{0x00, 0xFF, 0x51, 2, 0x07, 0xA1}}), "tempo event with 2"},
-        BadCase{"TimeSignatureWrongLength", File(0, 96, {{0x00, 0xFF, 0x58, 2, 4, 2}}), "time-signature event"}),
+        BadCase{"TimeSignatureWrongLength", File(0, 96, {{0x00, 0xFF, 0x58, 2, 4, 2}}),
+                "time-signature event"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return info.param.name; });
 
 TEST(MidiReader, ErrorNamesTrackAndByteOffset) {
@@ -281,9 +304,10 @@ TEST(MidiReader, ErrorNamesTrackAndByteOffset) {
 }
 
 TEST(MidiReader, EveryTruncationOfAValidFileIsAnError) {
-    const Bytes full = File(1, 96,
-                            {Concat({{0x00, 0xFF, 0x51, 3, 0x07, 0xA1, 0x20, 0x00, 0xF0, 2, 0x01, 0xF7}, kEndOfTrack}),
-                             Concat({{0x00, 0x90, 60, 100, 0x83, 0x00, 60, 0, 0x00, 0xC0, 5}, kEndOfTrack})});
+    const Bytes full =
+        File(1, 96,
+             {Concat({{0x00, 0xFF, 0x51, 3, 0x07, 0xA1, 0x20, 0x00, 0xF0, 2, 0x01, 0xF7}, kEndOfTrack}),
+              Concat({{0x00, 0x90, 60, 100, 0x83, 0x00, 60, 0, 0x00, 0xC0, 5}, kEndOfTrack})});
     ASSERT_TRUE(MidiFile::Parse(full).Ok());
     for (size_t length = 0; length < full.size(); ++length) {
         const Bytes prefix(full.begin(), full.begin() + length);

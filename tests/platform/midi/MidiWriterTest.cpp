@@ -1,5 +1,3 @@
-#include "platform/midi/MidiWriter.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "platform/midi/MidiFile.h"
+#include "platform/midi/MidiWriter.h"
 #include "platform/midi/Note.h"
 #include "tests/platform/midi/MidiBytes.h"
 
@@ -34,10 +33,10 @@ TEST(MidiWriter, WritesExpectedBytesWithRunningStatus) {
     writer.AddTempo(0, 0, 500000);
 
     const Bytes track = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // meta first on its tick
-                         0x00, 0x90, 60, 100, 0x00, 64, 90,         // running status
+                         0x00, 0x90, 60,   100,  0x00, 64,   90,    // running status
                          0x30, 0xFF, 0x01, 0x01, 'x',               // meta before the note-on of its tick
-                         0x00, 0x90, 62, 80,                        // status written again after a meta
-                         0x30, 0x80, 60, 64, 0x00, 64, 64, 0x00, 62, 64, 0x00, 0xFF, 0x2F, 0x00};
+                         0x00, 0x90, 62,   80,                      // status written again after a meta
+                         0x30, 0x80, 60,   64,   0x00, 64,   64,   0x00, 62, 64, 0x00, 0xFF, 0x2F, 0x00};
     EXPECT_EQ(writer.Write(), Concat({Header(1, 1, 96), testing::Chunk("MTrk", track)}));
 }
 

@@ -1,8 +1,8 @@
-#include "platform/midi/Note.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/midi/Note.h"
 
 namespace midi {
 namespace {
@@ -67,26 +67,29 @@ TEST_P(MidiPairNotes, GivesTheNotes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MidiPairNotes,
-    ::testing::Values(
-        PairCase{"OverlappingSameKeyPairsInnermostFirst",
-                 {On(0, 60), On(10, 60), Off(20, 60), Off(30, 60)},
-                 {},
-                 {{10, 10, 60}, {0, 30, 60}}},
-        PairCase{"ListInNoteOffOrder", {On(0, 60), On(5, 64), Off(8, 64), Off(20, 60)}, {}, {{5, 3, 64}, {0, 20, 60}}},
-        PairCase{"ByStartOrder",
-                 {On(0, 60), On(5, 64), Off(8, 64), Off(20, 60)},
-                 {NoteOrder::ByStart},
-                 {{0, 20, 60}, {5, 3, 64}}},
-        PairCase{"SameTickIsLengthZero", {On(7, 60), Off(7, 60)}, {}, {{7, 0, 60}}},
-        PairCase{"UnmatchedOffIgnoredAndOpenOnDropped",
-                 {Off(0, 60), On(1, 61), On(2, 62), Off(4, 62)},
-                 {},
-                 {{2, 2, 62}}},
-        PairCase{"ChannelsShareKeysByDefault", {On(0, 60, 100, 0), Off(5, 60, 9)}, {}, {{0, 5, 60}}},
-        PairCase{"ChannelsKeptApartWhenAsked",
-                 {On(0, 60, 100, 0), On(2, 60, 100, 9), Off(5, 60, 0), Off(6, 60, 9)},
-                 {NoteOrder::ByNoteOff, true},
-                 {{0, 5, 60}, {2, 4, 60}}}),
+    ::testing::Values(PairCase{"OverlappingSameKeyPairsInnermostFirst",
+                               {On(0, 60), On(10, 60), Off(20, 60), Off(30, 60)},
+                               {},
+                               {{10, 10, 60}, {0, 30, 60}}},
+                      PairCase{"ListInNoteOffOrder",
+                               {On(0, 60), On(5, 64), Off(8, 64), Off(20, 60)},
+                               {},
+                               {{5, 3, 64}, {0, 20, 60}}},
+                      PairCase{"ByStartOrder",
+                               {On(0, 60), On(5, 64), Off(8, 64), Off(20, 60)},
+                               {NoteOrder::ByStart},
+                               {{0, 20, 60}, {5, 3, 64}}},
+                      PairCase{"SameTickIsLengthZero", {On(7, 60), Off(7, 60)}, {}, {{7, 0, 60}}},
+                      PairCase{"UnmatchedOffIgnoredAndOpenOnDropped",
+                               {Off(0, 60), On(1, 61), On(2, 62), Off(4, 62)},
+                               {},
+                               {{2, 2, 62}}},
+                      PairCase{
+                          "ChannelsShareKeysByDefault", {On(0, 60, 100, 0), Off(5, 60, 9)}, {}, {{0, 5, 60}}},
+                      PairCase{"ChannelsKeptApartWhenAsked",
+                               {On(0, 60, 100, 0), On(2, 60, 100, 9), Off(5, 60, 0), Off(6, 60, 9)},
+                               {NoteOrder::ByNoteOff, true},
+                               {{0, 5, 60}, {2, 4, 60}}}),
     [](const ::testing::TestParamInfo<PairCase>& info) { return info.param.name; });
 
 TEST(MidiNote, CarriesVelocityChannelAndEventIndexes) {
@@ -95,7 +98,7 @@ TEST(MidiNote, CarriesVelocityChannelAndEventIndexes) {
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].velocity, 90);
     EXPECT_EQ(notes[0].channel, 3);
-    EXPECT_EQ(notes[0].onIndex, 1u);   // meta events count in the indexes
+    EXPECT_EQ(notes[0].onIndex, 1u);  // meta events count in the indexes
     EXPECT_EQ(notes[0].offIndex, 3u);
 }
 

@@ -1,8 +1,7 @@
-#include "platform/midi/TempoMap.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/midi/MidiWriter.h"
+#include "platform/midi/TempoMap.h"
 
 namespace midi {
 namespace {
