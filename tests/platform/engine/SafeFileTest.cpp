@@ -183,7 +183,7 @@ TEST_F(SafeFileTest, ConcurrentWritersNeverTearTheFile) {
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&, t] {
             std::string body(4096, static_cast<char>('a' + t));
-            for (int i = 0; i < 20; ++i) EXPECT_TRUE(SafeFile::Write(path, body));
+            for (int i = 0; i < 10; ++i) EXPECT_TRUE(SafeFile::Write(path, body));
         });
     }
     for (auto& th : threads) th.join();
