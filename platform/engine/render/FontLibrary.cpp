@@ -95,21 +95,22 @@ bool FontLibrary::IsInstalled(const std::string& name) {
 
 FontLibrary::Resolved FontLibrary::ResolveUncached(const std::string& name, bool bold, bool italic) {
     Resolved r;
-    std::string pattern = name;
-    if (auto m = mappings_.find(name); m != mappings_.end()) {
-        pattern = m->second;
-    } else {
-        std::string file;
-        if (HasFontExtension(name) && IsFile(name)) file = name;
+    const auto mapped = mappings_.find(name);
+    const std::string pattern = mapped != mappings_.end() ? mapped->second : name;
+    auto fromFile = [&](const std::string& file) {
+        r.face = FontFace{file, 0, std::filesystem::path(file).stem().string(), bold, italic};
+        r.familyMatched = true;
+        return r;
+    };
+    if (HasFontExtension(pattern)) {
+        if (IsFile(pattern)) return fromFile(pattern);
+        Log::Error("[Render] Font file '" + pattern + "' for '" + name + "' not found");
+        return r;
+    }
+    if (mapped == mappings_.end()) {
         for (const char* ext : {".ttf", ".otf", ".ttc"}) {
-            if (!file.empty()) break;
             const std::string candidate = Paths::AssetsPath() + "/" + name + ext;
-            if (IsFile(candidate)) file = candidate;
-        }
-        if (!file.empty()) {
-            r.face = FontFace{file, 0, std::filesystem::path(file).stem().string(), bold, italic};
-            r.familyMatched = true;
-            return r;
+            if (IsFile(candidate)) return fromFile(candidate);
         }
     }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Fonts by name. A logical name ("Fonts/fontLatin", "Fonts/fontJapanese", "Fonts/fontKorean") maps to a
-// fontconfig pattern and resolves to an installed font file; a path to a .ttf/.otf/.ttc file, or a font
-// file in the assets folder under the name, is used as is; any other name is taken as a fontconfig
-// pattern. Open fonts are kept per face, pixel size and outline, the least recently used closed first.
+// fontconfig pattern (or a font file path) and resolves to an installed font file; a path to a
+// .ttf/.otf/.ttc file, or a font file in the assets folder under the name, is used as is; any other name
+// is taken as a fontconfig pattern. Open fonts are kept per face, pixel size and outline, the least recently used closed first.
 // Main thread only.
 #include <list>
 #include <map>
@@ -38,7 +38,7 @@ public:
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
-    // Maps a logical name to a fontconfig pattern, replacing an earlier mapping.
+    // Maps a logical name to a fontconfig pattern or a font file path, replacing an earlier mapping.
     void Map(const std::string& name, const std::string& pattern);
     // Fonts tried in order when a text has characters its own font lacks.
     void SetFallbacks(std::vector<std::string> names) { fallbacks_ = std::move(names); }

@@ -3,11 +3,14 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <functional>
+#include <list>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/render/OffscreenTarget.h"
+#include "platform/engine/render/ShapeMask.h"
 #include "platform/engine/render/Tessellator.h"
 #include "platform/engine/render/TextCache.h"
 
@@ -24,6 +27,22 @@ struct DeviceTexture {
     uint64_t version = 0;
     int width = 0, height = 0;
     bool failed = false;  // creation failed for this version: not retried every frame
+};
+
+// Curved shapes up to this radius (pixels) are drawn from cached coverage masks, larger ones as
+// triangles with a soft rim.
+constexpr float MASK_MAX_RADIUS = 192;
+constexpr size_t MASK_MAX_BYTES = 16u << 20;
+constexpr size_t MASK_MAX_COUNT = 256;
+
+// Mask sizes are kept to quarter pixels, so an animated radius reuses a handful of masks.
+float Quarter(float v) { return std::round(v * 4.f) / 4.f; }
+
+struct Mask {
+    uint64_t key;
+    SDL_Texture* texture;
+    int width, height;
+    size_t bytes;
 };
 
 struct SavedState {
@@ -57,6 +76,10 @@ struct SdlRenderer::State {
     std::unordered_map<uint64_t, DeviceTexture> textures;
     uint64_t seenReleased = 0;
     RenderStats current, last;
+
+    std::list<Mask> masks;  // most recently used first
+    std::unordered_map<uint64_t, std::list<Mask>::iterator> maskIndex;
+    size_t maskBytes = 0;
 
     std::vector<Vec2> path;
     std::vector<Vertex> vertices;
@@ -144,6 +167,44 @@ struct SdlRenderer::State {
         }
     }
 
+    const Mask* MaskFor(uint64_t key, const std::function<Image()>& make) {
+        if (auto it = maskIndex.find(key); it != maskIndex.end()) {
+            masks.splice(masks.begin(), masks, it->second);
+            return &*it->second;
+        }
+        const Image image = make();
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.Width(),
+                                           image.Height());
+        if (!t) {
+            Log::Error(std::string("[Render] Can't create a shape mask: ") + SDL_GetError());
+            return nullptr;
+        }
+        SDL_UpdateTexture(t, nullptr, image.Data(), image.Pitch());
+        masks.push_front({key, t, image.Width(), image.Height(), image.ByteSize()});
+        maskIndex[key] = masks.begin();
+        maskBytes += image.ByteSize();
+        while (masks.size() > 1 && (masks.size() > MASK_MAX_COUNT || maskBytes > MASK_MAX_BYTES)) {
+            maskBytes -= masks.back().bytes;
+            SDL_DestroyTexture(masks.back().texture);
+            maskIndex.erase(masks.back().key);
+            masks.pop_back();
+        }
+        return &masks.front();
+    }
+
+    void ClearMasks() {
+        for (auto& m : masks) SDL_DestroyTexture(m.texture);
+        masks.clear();
+        maskIndex.clear();
+        maskBytes = 0;
+    }
+
+    void FillPixels(int x, int y, int w, int h) {
+        if (w <= 0 || h <= 0) return;
+        const SDL_Rect r{x, y, w, h};
+        SDL_RenderFillRect(renderer, &r);
+    }
+
     // Draws `vertices` (pixels of the viewport) with `indices`.
     void Geometry(SDL_Texture* texture) {
         if (indices.empty()) return;
@@ -209,6 +270,7 @@ SdlRenderer::~SdlRenderer() {
         if (d.texture) SDL_DestroyTexture(d.texture);
     }
     if (s_->target) SDL_DestroyTexture(s_->target);
+    s_->ClearMasks();
     if (s_->ownedSurface) {
         SDL_DestroyRenderer(s_->renderer);
         SDL_FreeSurface(s_->ownedSurface);
@@ -285,23 +347,63 @@ void SdlRenderer::FillRect(const Rect& rect, Color color) {
 void SdlRenderer::FillRoundedRect(const Rect& rect, float radius, Color color) {
     State& s = *s_;
     if (s.Skip(color)) return;
-    const float rx = radius * s.transform.PixelsPerUnitX(), ry = radius * s.transform.PixelsPerUnitY();
+    const Rect p = s.transform.Apply(rect);
+    const int x0 = int(std::lround(p.x)), y0 = int(std::lround(p.y));
+    const int x1 = int(std::lround(p.x + p.w)), y1 = int(std::lround(p.y + p.h));
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return;
+    const float rx = Quarter(std::min(radius * s.transform.PixelsPerUnitX(), w / 2.f));
+    const float ry = Quarter(std::min(radius * s.transform.PixelsPerUnitY(), h / 2.f));
     if (!(rx >= 0.5f && ry >= 0.5f)) return FillRect(rect, color);
     ++s.current.drawCalls;
-    s.path.clear();
-    Tessellator::RoundedRectPath(s.transform.Apply(rect), rx, ry, s.path);
-    s.FillPath(color);
+    if (rx > MASK_MAX_RADIUS || ry > MASK_MAX_RADIUS) {
+        s.path.clear();
+        Tessellator::RoundedRectPath({float(x0), float(y0), float(w), float(h)}, rx, ry, s.path);
+        s.FillPath(color);
+        return;
+    }
+    // Four mirrored corner masks and three bands between them, all on whole pixels, none overlapping.
+    const uint64_t key = (2ull << 60) | (uint64_t(rx * 4) << 32) | (uint64_t(ry * 4) << 16);
+    const Mask* mask = s.MaskFor(key, [&] { return ShapeMask::RoundedCorner(rx, ry); });
+    if (!mask) return;
+    const int cw = std::min(mask->width, w / 2), ch = std::min(mask->height, h / 2);
+    const SDL_Rect source{0, 0, cw, ch};
+    const float fcw = float(cw), fch = float(ch);
+    s.Copy(mask->texture, &source, {float(x0), float(y0), fcw, fch}, 0, nullptr, SDL_FLIP_NONE, color);
+    s.Copy(mask->texture, &source, {float(x1 - cw), float(y0), fcw, fch}, 0, nullptr, SDL_FLIP_HORIZONTAL, color);
+    s.Copy(mask->texture, &source, {float(x0), float(y1 - ch), fcw, fch}, 0, nullptr, SDL_FLIP_VERTICAL, color);
+    s.Copy(mask->texture, &source, {float(x1 - cw), float(y1 - ch), fcw, fch}, 0, nullptr,
+           SDL_RendererFlip(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL), color);
+    s.SetDrawColor(color);
+    s.FillPixels(x0 + cw, y0, w - 2 * cw, ch);
+    s.FillPixels(x0, y0 + ch, w, h - 2 * ch);
+    s.FillPixels(x0 + cw, y1 - ch, w - 2 * cw, ch);
 }
 
 void SdlRenderer::FillEllipse(Vec2 center, Vec2 radii, Color color) {
     State& s = *s_;
     if (s.Skip(color)) return;
-    const Vec2 r{std::abs(radii.x) * s.transform.PixelsPerUnitX(), std::abs(radii.y) * s.transform.PixelsPerUnitY()};
-    if (!(r.x > 0 && r.y > 0)) return;
+    const Vec2 c = s.transform.Apply(center);
+    const float rx = Quarter(std::abs(radii.x) * s.transform.PixelsPerUnitX());
+    const float ry = Quarter(std::abs(radii.y) * s.transform.PixelsPerUnitY());
+    if (!(rx > 0 && ry > 0)) return;
     ++s.current.drawCalls;
-    s.path.clear();
-    Tessellator::EllipsePath(s.transform.Apply(center), r, s.path);
-    s.FillPath(color);
+    if (rx > MASK_MAX_RADIUS || ry > MASK_MAX_RADIUS) {
+        s.path.clear();
+        Tessellator::EllipsePath(c, {rx, ry}, s.path);
+        s.FillPath(color);
+        return;
+    }
+    // The mask depends on the radii and on where the centre falls inside its pixel (in quarters).
+    const float cx = Quarter(c.x), cy = Quarter(c.y);
+    const float left = std::floor(cx - rx), top = std::floor(cy - ry);
+    const float lcx = cx - left, lcy = cy - top;
+    const uint64_t key = (1ull << 60) | (uint64_t(rx * 4) << 32) | (uint64_t(ry * 4) << 16) |
+                         (uint64_t((lcx - rx) * 4) << 8) | uint64_t((lcy - ry) * 4);
+    const Mask* mask = s.MaskFor(key, [&] { return ShapeMask::Ellipse(rx, ry, lcx, lcy); });
+    if (!mask) return;
+    s.Copy(mask->texture, nullptr, {left, top, float(mask->width), float(mask->height)}, 0, nullptr, SDL_FLIP_NONE,
+           color);
 }
 
 void SdlRenderer::FillGradient(const Rect& rect, Color from, Color to, GradientDirection direction) {

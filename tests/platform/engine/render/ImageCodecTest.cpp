@@ -1,0 +1,129 @@
+#include "platform/engine/render/ImageCodec.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/render/Texture.h"
+#include "tests/platform/engine/render/RenderTestUtil.h"
+
+namespace {
+
+using namespace engine;
+using namespace rendertest;
+
+class ImageCodecTest : public testsupport::WorldFixture {
+protected:
+    void SetUp() override {
+        WorldFixture::SetUp();
+        StartSdl();
+    }
+    // A picture with every channel varying, alpha included.
+    static Image Pattern(int w = 37, int h = 23) {
+        Image image(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) image.Set(x, y, {uint8_t(x * 7), uint8_t(y * 11), uint8_t(x ^ y), uint8_t(255 - x * 3)});
+        return image;
+    }
+    static std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+};
+
+TEST_F(ImageCodecTest, PngRoundTripKeepsEveryPixel) {
+    const Image original = Pattern();
+    const PngResult png = ImageCodec::EncodePng(original);
+    ASSERT_TRUE(png.Ok()) << png.error;
+    ASSERT_GT(png.bytes.size(), 8u);
+    EXPECT_EQ(png.bytes[1], 'P');
+    const ImageResult back = ImageCodec::Decode(png.bytes, "pattern.png");
+    ASSERT_TRUE(back.Ok()) << back.error;
+    EXPECT_EQ(back.image, original);
+
+    // The same through a file and a texture.
+    const std::string path = DataDir() + "/pattern.png";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.bytes.data()), png.bytes.size());
+    const TextureResult t = Texture::LoadFile(path);
+    ASSERT_TRUE(t.Ok()) << t.error;
+    EXPECT_EQ(t.texture.Width(), 37);
+    EXPECT_EQ(t.texture.Height(), 23);
+    EXPECT_EQ(t.texture.Pixels(), original);
+    EXPECT_EQ(t.texture.Name(), path);
+}
+
+TEST_F(ImageCodecTest, JpegDecodesCloseToTheOriginal) {
+    Image original(32, 16, Rgba8{200, 40, 90, 255});
+    original.FillRect(16, 0, 16, 16, Rgba8{20, 220, 30, 255});
+    // SDL_image writes the JPEG the test reads.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(original.Data(), 32, 16, 32, original.Pitch(),
+                                                        SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    const std::string path = DataDir() + "/two.jpg";
+    ASSERT_EQ(IMG_SaveJPG(s, path.c_str(), 95), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+    const ImageResult r = ImageCodec::DecodeFile(path);
+    ASSERT_TRUE(r.Ok()) << r.error;
+    ASSERT_EQ(r.image.Width(), 32);
+    EXPECT_TRUE(Near(r.image.At(4, 8), Rgba8{200, 40, 90, 255}, 12)) << Show(r.image.At(4, 8));
+    EXPECT_TRUE(Near(r.image.At(28, 8), Rgba8{20, 220, 30, 255}, 12)) << Show(r.image.At(28, 8));
+}
+
+TEST_F(ImageCodecTest, SvgIconsRasteriseAtTheirOwnOrAGivenSize) {
+    const auto svg = Bytes(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10' viewBox='0 0 20 10'>"
+        "<rect width='10' height='10' fill='#ff0000'/><circle cx='15' cy='5' r='4' fill='#0000ff'/></svg>");
+    const ImageResult own = ImageCodec::Decode(svg, "icon.svg");
+    ASSERT_TRUE(own.Ok()) << own.error;
+    EXPECT_EQ(own.image.Width(), 20);
+    EXPECT_EQ(own.image.Height(), 10);
+    EXPECT_PIXEL(own.image, 5, 5, RED);
+
+    const TextureResult big = Texture::LoadSvg(svg, "icon", 80, 40);
+    ASSERT_TRUE(big.Ok()) << big.error;
+    EXPECT_EQ(big.texture.Width(), 80);
+    EXPECT_EQ(big.texture.Height(), 40);
+    EXPECT_PIXEL(big.texture.Pixels(), 20, 20, RED);
+    EXPECT_PIXEL(big.texture.Pixels(), 60, 20, BLUE);
+    EXPECT_EQ(big.texture.Pixels().At(78, 2).a, 0);  // outside the circle: transparent
+}
+
+TEST_F(ImageCodecTest, DamagedPicturesGiveAnErrorAndALogLineNeverACrash) {
+    const PngResult good = ImageCodec::EncodePng(Pattern(64, 64));
+    ASSERT_TRUE(good.Ok());
+    std::vector<uint8_t> truncated(good.bytes.begin(), good.bytes.begin() + good.bytes.size() / 2);
+    std::vector<uint8_t> corrupt = good.bytes;
+    for (size_t i = 40; i < corrupt.size(); i += 7) corrupt[i] ^= 0x5a;
+    std::vector<uint8_t> huge = good.bytes;  // header claims 100000 x 100000
+    huge[16] = 0, huge[17] = 1, huge[18] = 0x86, huge[19] = 0xa0;
+    huge[20] = 0, huge[21] = 1, huge[22] = 0x86, huge[23] = 0xa0;
+    std::vector<uint8_t> noise(3000);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t(i * 2654435761u >> 13);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {{"empty", {}},
+                          {"noise", noise},
+                          {"truncated png", truncated},
+                          {"corrupt png", corrupt},
+                          {"huge png", huge},
+                          {"png signature only", std::vector<uint8_t>(good.bytes.begin(), good.bytes.begin() + 8)},
+                          {"half an svg", Bytes("<svg xmlns='http://www.w3.org/2000/svg' width='1")}};
+    for (const Case& c : cases) {
+        LogLines().Clear();
+        const ImageResult r = ImageCodec::Decode(c.bytes, c.name);
+        const TextureResult t = Texture::LoadBytes(c.bytes, c.name);
+        if (std::string(c.name) == "half an svg" && r.Ok()) continue;  // an empty document is a valid answer
+        EXPECT_FALSE(r.Ok()) << c.name;
+        EXPECT_FALSE(r.error.empty()) << c.name;
+        EXPECT_FALSE(t.Ok()) << c.name;
+        EXPECT_FALSE(t.texture.Valid()) << c.name;
+        EXPECT_TRUE(LogLines().Contains(std::string("Can't read image '") + c.name, LogLevel::Error)) << c.name;
+    }
+    EXPECT_FALSE(ImageCodec::DecodeFile(DataDir() + "/missing.png").Ok());
+    EXPECT_FALSE(ImageCodec::DecodeSvg(good.bytes, "png as svg", 10, 10).Ok());
+    EXPECT_FALSE(ImageCodec::EncodePng(Image()).Ok());
+}
+
+}  // namespace
