@@ -22,8 +22,10 @@ bool ConsultFakeKnows(const std::string& className);
 // An object of a fake class.
 std::shared_ptr<JavaInstance> NewFakeInstance(const std::string& className);
 
+// Runs f; an exception is logged, sets threw and gives the empty value.
 template <class F>
-auto Guard(const std::string& where, F&& f) -> decltype(f()) {
+auto Guard(const std::string& where, bool& threw, F&& f) -> decltype(f()) {
+    threw = false;
     try {
         return f();
     } catch (const std::exception& e) {
@@ -31,6 +33,7 @@ auto Guard(const std::string& where, F&& f) -> decltype(f()) {
     } catch (...) {
         engine::Log::Error("Java exception in " + where);
     }
+    threw = true;
     return decltype(f()){};
 }
 

@@ -159,8 +159,10 @@ FakeOutcome ConsultFake(JavaCall::Kind kind, const std::string& className, const
         if (it != state->answers.end()) answer = it->second;
     }
     // Outside the lock: an answer may call the bridge again.
-    if (answer) outcome.answer = Guard("fake answer " + className + "." + member, [&] { return std::optional<JavaValue>(answer(args)); });
-    if (answer && !outcome.answer) outcome.answer = JavaValue{};
+    if (answer) {
+        bool threw = false;
+        outcome.answer = Guard("fake answer " + className + "." + member, threw, [&] { return answer(args); });
+    }
     return outcome;
 }
 

@@ -28,7 +28,9 @@ JavaValue JavaClass::CallStatic(const std::string& method, const JavaArgs& args)
         return {};
     }
     auto where = name_ + "." + method;
-    auto result = bridge::Guard(where, [&] { return standIn->CallStatic(method, args); });
+    bool threw = false;
+    auto result = bridge::Guard(where, threw, [&] { return standIn->CallStatic(method, args); });
+    if (threw) return {};
     if (!result) {
         engine::Log::Error("Java method not found: " + where + JavaSignature(args));
         return {};
@@ -45,7 +47,9 @@ JavaValue JavaClass::GetStatic(const std::string& field) const {
         return {};
     }
     auto where = name_ + "." + field;
-    auto result = bridge::Guard(where, [&] { return standIn->GetStatic(field); });
+    bool threw = false;
+    auto result = bridge::Guard(where, threw, [&] { return standIn->GetStatic(field); });
+    if (threw) return {};
     if (!result) {
         engine::Log::Error("Java field not found: " + where);
         return {};
@@ -62,7 +66,10 @@ bool JavaClass::SetStatic(const std::string& field, const JavaValue& value) cons
         return fake.known;
     }
     auto where = name_ + "." + field;
-    if (!bridge::Guard(where, [&] { return standIn->SetStatic(field, value); })) {
+    bool threw = false;
+    bool done = bridge::Guard(where, threw, [&] { return standIn->SetStatic(field, value); });
+    if (threw) return false;
+    if (!done) {
         engine::Log::Error("Java field not found or not writable: " + where);
         return false;
     }
@@ -78,7 +85,9 @@ JavaObject JavaClass::New(const JavaArgs& args) const {
         ClassMissing(name_, "constructor" + JavaSignature(args));
         return {};
     }
-    auto instance = bridge::Guard("new " + name_, [&] { return standIn->New(args); });
+    bool threw = false;
+    auto instance = bridge::Guard("new " + name_, threw, [&] { return standIn->New(args); });
+    if (threw) return {};
     if (!instance) {
         engine::Log::Error("Java constructor not found: " + name_ + JavaSignature(args));
         return {};

@@ -17,7 +17,9 @@ JavaValue JavaObject::Call(const std::string& method, const JavaArgs& args) cons
     auto fake = bridge::ConsultFake(JavaCall::Kind::Instance, cls, method, args);
     if (fake.answer) return *fake.answer;
     auto where = cls + "." + method;
-    auto result = bridge::Guard(where, [&] { return instance_->Invoke(method, args); });
+    bool threw = false;
+    auto result = bridge::Guard(where, threw, [&] { return instance_->Invoke(method, args); });
+    if (threw) return {};
     if (!result) {
         engine::Log::Error("Java method not found: " + where + JavaSignature(args));
         return {};
@@ -34,7 +36,9 @@ JavaValue JavaObject::Get(const std::string& field) const {
     auto fake = bridge::ConsultFake(JavaCall::Kind::GetField, cls, field, {});
     if (fake.answer) return *fake.answer;
     auto where = cls + "." + field;
-    auto result = bridge::Guard(where, [&] { return instance_->GetField(field); });
+    bool threw = false;
+    auto result = bridge::Guard(where, threw, [&] { return instance_->GetField(field); });
+    if (threw) return {};
     if (!result) {
         engine::Log::Error("Java field not found: " + where);
         return {};
@@ -51,7 +55,10 @@ bool JavaObject::Set(const std::string& field, const JavaValue& value) const {
     auto fake = bridge::ConsultFake(JavaCall::Kind::SetField, cls, field, {value});
     if (fake.answer) return true;
     auto where = cls + "." + field;
-    if (!bridge::Guard(where, [&] { return instance_->SetField(field, value); })) {
+    bool threw = false;
+    bool done = bridge::Guard(where, threw, [&] { return instance_->SetField(field, value); });
+    if (threw) return false;
+    if (!done) {
         engine::Log::Error("Java field not found: " + where);
         return false;
     }
