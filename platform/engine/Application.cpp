@@ -41,7 +41,7 @@ struct AppState {
     std::optional<engine::SystemLanguage> language;
     int sleepTimeout = Application::SYSTEM_SETTING;
     std::vector<std::string> openedUrls;
-    bool launchesBrowser = !NoBrowserInEnvironment();
+    bool launchesBrowser = true;
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
 };
 
@@ -272,6 +272,7 @@ bool Application::OpenURL(const std::string& url) {
         State().openedUrls.push_back(url);
         launch = State().launchesBrowser;
     }
+    launch = launch && !NoBrowserInEnvironment();
     if (!launch) return true;
 
     auto command = BrowserCommand(url);
@@ -321,7 +322,7 @@ std::vector<std::string> Application::OpenedURLs() {
 
 bool Application::LaunchesBrowser() {
     std::lock_guard lock(Mutex());
-    return State().launchesBrowser;
+    return State().launchesBrowser && !NoBrowserInEnvironment();
 }
 
 void Application::SetLaunchesBrowser(bool launch) {

@@ -70,8 +70,8 @@ public:
     static bool OpenURL(const std::string& url);
     static std::string LastOpenedURL();
     static std::vector<std::string> OpenedURLs();
-    // On by default, off when KEYRUN_NO_BROWSER is set, and off after ResetWorld (a test world); a test
-    // that wants the real launch turns it back on.
+    // Never while KEYRUN_NO_BROWSER is set. Otherwise on by default and off after ResetWorld (a test
+    // world); a test that wants the real launch turns it back on.
     static bool LaunchesBrowser();
     static void SetLaunchesBrowser(bool launch);
     // The program and arguments OpenURL runs.
