@@ -53,4 +53,14 @@ BENCHMARK(BM_MixOneSecond32Voices)
     ->Args({1, 44100})
     ->Unit(benchmark::kMillisecond);
 
+// Loading a 3 s piano-like clip for a 44.1 kHz card: the cost per sample file when the rates differ.
+void BM_ResampleThreeSecondClip(benchmark::State& state) {
+    auto clip = Tone(1, RATE, 261.6);
+    for (auto _ : state) {
+        engine::AudioClip out = clip->Resampled(44100);
+        benchmark::DoNotOptimize(out.Samples().data());
+    }
+}
+BENCHMARK(BM_ResampleThreeSecondClip)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -50,6 +50,28 @@ std::vector<float> Fold(const float* in, int64_t frames, int inChannels, int out
     return out;
 }
 
+uint32_t Read32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+// SDL allocates what a chunk header claims before reading it. A chunk that claims more than the file
+// holds is cut to what is there (in a copy), so a damaged header cannot ask for gigabytes.
+std::vector<uint8_t> ClampChunkSizes(std::span<const uint8_t> bytes) {
+    std::vector<uint8_t> copy;
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0) return copy;
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const size_t left = bytes.size() - at - 8;
+        const uint32_t size = Read32(bytes.data() + at + 4);
+        if (size > left) {
+            copy.assign(bytes.begin(), bytes.end());
+            const uint32_t cut = uint32_t(left);
+            for (int i = 0; i < 4; ++i) copy[at + 4 + size_t(i)] = uint8_t(cut >> (8 * i));
+            return copy;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return copy;
+}
+
 }  // namespace
 
 AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector<float> samples)
@@ -78,8 +100,12 @@ AudioClipResult AudioClip::LoadFile(const std::string& path, int targetRate) {
 }
 
 AudioClipResult AudioClip::LoadBytes(std::span<const uint8_t> bytes, std::string name, int targetRate) {
+    if (targetRate != KEEP_RATE && (targetRate < MIN_RATE || targetRate > MAX_RATE))
+        return Fail(name, "cannot convert to " + std::to_string(targetRate) + " Hz");
     if (bytes.empty()) return Fail(name, "no data");
     if (bytes.size() > size_t(INT32_MAX)) return Fail(name, "the data is too large");
+    const std::vector<uint8_t> clamped = ClampChunkSizes(bytes);
+    if (!clamped.empty()) bytes = clamped;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return Fail(name, SDL_GetError());
 
@@ -93,8 +119,13 @@ AudioClipResult AudioClip::LoadBytes(std::span<const uint8_t> bytes, std::string
     const int inRate = spec.freq;
     std::vector<float> interleaved;
     std::string error;
+    const double seconds = inRate > 0 && inChannels > 0 ? double(length) / (SDL_AUDIO_BITSIZE(spec.format) / 8) / inChannels / inRate : 0;
     if (inChannels <= 0 || inRate <= 0) {
         error = "the WAV has no channels or no sample rate";
+    } else if (inRate < MIN_RATE || inRate > MAX_RATE) {
+        error = "unsupported sample rate " + std::to_string(inRate) + " Hz";
+    } else if (seconds > MAX_SECONDS) {
+        error = "longer than " + std::to_string(int(MAX_SECONDS)) + " seconds";
     } else {
         SDL_AudioCVT cvt;
         if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels,

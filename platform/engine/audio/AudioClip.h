@@ -26,6 +26,11 @@ class AudioClip {
 public:
     // Keep the file's own rate.
     static constexpr int KEEP_RATE = 0;
+    // Rates a file or a conversion may have, and the longest clip loaded (memory stays bounded whatever
+    // a header claims).
+    static constexpr int MIN_RATE = 1000;
+    static constexpr int MAX_RATE = 768000;
+    static constexpr double MAX_SECONDS = 600;
 
     // samples are interleaved, channels 1 or 2, their count a multiple of channels.
     AudioClip(std::string name, int channels, int sampleRate, std::vector<float> samples);

@@ -26,7 +26,8 @@ TEST(ResamplerTest, SineKeepsLengthPitchAndLevel) {
         int inRate, outRate;
         double hz;
     };
-    const std::vector<Case> cases = {{44100, 48000, 1000}, {48000, 44100, 1000}, {22050, 48000, 440}, {48000, 16000, 3000}};
+    const std::vector<Case> cases = {{44100, 48000, 1000}, {48000, 44100, 1000}, {22050, 48000, 440}, {48000, 16000, 3000},
+                                   {192000, 48000, 1000}, {44100, 47999, 1000}};  // the last has no short phase cycle
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.inRate << " -> " << c.outRate << " at " << c.hz << " Hz");
         AudioClip in("sine", 1, c.inRate, Sine(c.hz, c.inRate, c.inRate, 0.8f));  // one second
@@ -63,11 +64,18 @@ TEST(ResamplerTest, StereoChannelsStaySeparate) {
 }
 
 TEST(ResamplerTest, ContentAboveTheNewNyquistIsRemoved) {
-    // 15 kHz at 48 kHz cannot exist at 16 kHz; a plain interpolator would fold it to 1 kHz.
-    AudioClip out = AudioClip("hi", 1, 48000, Sine(15000, 48000, 48000, 0.8f)).Resampled(16000);
-    float peak = 0;
-    for (int64_t i = 100; i < out.Frames() - 100; ++i) peak = std::max(peak, std::fabs(out.Samples()[size_t(i)]));
-    EXPECT_LT(peak, 0.01f);
+    // A plain interpolator would fold these tones back into the audible band.
+    struct Case {
+        int inRate, outRate;
+        double hz;
+    };
+    for (const Case& c : {Case{48000, 16000, 15000}, Case{192000, 48000, 30000}, Case{96000, 44100, 30000}}) {
+        SCOPED_TRACE(::testing::Message() << c.inRate << " -> " << c.outRate << " at " << c.hz << " Hz");
+        AudioClip out = AudioClip("hi", 1, c.inRate, Sine(c.hz, c.inRate, c.inRate, 0.8f)).Resampled(c.outRate);
+        float peak = 0;
+        for (int64_t i = 200; i < out.Frames() - 200; ++i) peak = std::max(peak, std::fabs(out.Samples()[size_t(i)]));
+        EXPECT_LT(peak, 0.01f);
+    }
 }
 
 struct WavCase {
@@ -142,6 +150,8 @@ TEST(AudioClipTest, DamagedDataGivesAnErrorAndALogLine) {
     auto badTag = good;
     badTag[20] = 0x77;  // unknown format tag
     auto noData = std::vector<uint8_t>(good.begin(), good.begin() + 36);
+    auto hugeRate = good;
+    hugeRate[27] = 0x10;  // 268 MHz: resampling it would need absurd memory
     auto notRiff = good;
     notRiff[0] = 'X';
     const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
@@ -152,6 +162,7 @@ TEST(AudioClipTest, DamagedDataGivesAnErrorAndALogLine) {
         {"unknown format", badTag},
         {"no data chunk", noData},
         {"not riff", notRiff},
+        {"absurd rate", hugeRate},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
@@ -162,6 +173,15 @@ TEST(AudioClipTest, DamagedDataGivesAnErrorAndALogLine) {
         EXPECT_NE(r.error.find(std::string("clips/") + name), std::string::npos) << r.error;
         EXPECT_TRUE(capture.Contains(std::string("clips/") + name, LogLevel::Error));
     }
+}
+
+TEST(AudioClipTest, ChunkClaimingMoreThanTheFileLoadsWhatIsThere) {
+    auto bytes = Wav(1, 1, 48000, 16, Pcm16({0.1f, 0.2f, 0.3f, 0.4f}));
+    for (int i = 40; i < 44; ++i) bytes[size_t(i)] = 0xF0;  // data chunk "4 GB"
+    AudioClipResult r = AudioClip::LoadBytes(bytes, "cut");
+    ASSERT_TRUE(r.Ok()) << r.error;
+    EXPECT_EQ(r.clip->Frames(), 4);
+    EXPECT_NEAR(r.clip->Samples()[3], 0.4f, 1e-4f);
 }
 
 TEST(AudioClipTest, MissingFileGivesAnError) {
