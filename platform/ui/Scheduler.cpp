@@ -24,6 +24,7 @@ struct TaskState {
     Segment segment = Segment::Update;
     std::string tag;
     engine::RoutineRunner::Id id = 0;
+    std::uint64_t serial = 0;
     bool paused = false;
     bool ended = false;  // finished, failed, killed, or its scheduler is gone
 };
@@ -57,11 +58,7 @@ struct SchedulerState {
         if (task.ended) return;
         task.ended = true;
         if (task.id != 0) Runner(task.segment).Stop(task.id);
-        for (auto it = tasks.begin(); it != tasks.end(); ++it)
-            if (it->second.get() == &task) {
-                tasks.erase(it);
-                break;
-            }
+        tasks.erase(task.serial);
     }
 
     void EndAll() {
@@ -138,7 +135,8 @@ Registry& Instances() {
 
 std::vector<std::shared_ptr<SchedulerState>> Snapshot() {
     auto& list = Instances().instances;
-    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& w) { return w.expired(); }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& w) { return w.expired(); }),
+               list.end());
     std::vector<std::shared_ptr<SchedulerState>> out;
     out.reserve(list.size());
     for (auto& w : list)
@@ -175,8 +173,12 @@ using detail::TaskState;
 
 // --- TaskHandle ---
 
-bool TaskHandle::IsRunning() const { return task_ && !task_->ended; }
-bool TaskHandle::IsPaused() const { return IsRunning() && task_->paused; }
+bool TaskHandle::IsRunning() const {
+    return task_ && !task_->ended;
+}
+bool TaskHandle::IsPaused() const {
+    return IsRunning() && task_->paused;
+}
 
 void TaskHandle::Kill() const {
     if (!task_) return;
@@ -193,7 +195,9 @@ void TaskHandle::Resume() const {
     if (task_) task_->paused = false;
 }
 
-Segment TaskHandle::GetSegment() const { return task_ ? task_->segment : Segment::Update; }
+Segment TaskHandle::GetSegment() const {
+    return task_ ? task_->segment : Segment::Update;
+}
 
 const std::string& TaskHandle::Tag() const {
     static const std::string empty;
@@ -225,9 +229,13 @@ Scheduler::Scheduler() : state_(std::make_shared<SchedulerState>()) {
     detail::Instances().instances.push_back(state_);
 }
 
-Scheduler::~Scheduler() { state_->EndAll(); }
+Scheduler::~Scheduler() {
+    state_->EndAll();
+}
 
-std::unique_ptr<Scheduler> Scheduler::CreateInstance() { return std::make_unique<Scheduler>(); }
+std::unique_ptr<Scheduler> Scheduler::CreateInstance() {
+    return std::make_unique<Scheduler>();
+}
 
 Scheduler& Scheduler::Default() {
     auto& d = detail::Instances().defaultInstance;
@@ -246,7 +254,8 @@ TaskHandle Scheduler::RunTask(engine::Routine task, Segment segment, std::string
         return TaskHandle(st);
     }
     state_->EnsureSlowClock();
-    state_->tasks.emplace(state_->nextSerial++, st);
+    st->serial = state_->nextSerial++;
+    state_->tasks.emplace(st->serial, st);
     auto id = state_->Runner(segment).Start(detail::Drive(std::move(task), st));
     st->id = id;
     // Ended during its first run (finished, failed, or killed before it had an id).
@@ -255,8 +264,8 @@ TaskHandle Scheduler::RunTask(engine::Routine task, Segment segment, std::string
     return TaskHandle(st);
 }
 
-TaskHandle Scheduler::CallDelayed(double seconds, std::function<void()> action, bool realTime, Segment segment,
-                                  std::string tag) {
+TaskHandle Scheduler::CallDelayed(double seconds, std::function<void()> action, bool realTime,
+                                  Segment segment, std::string tag) {
     return RunTask(detail::Delayed(seconds, realTime, std::move(action)), segment, std::move(tag));
 }
 
@@ -305,14 +314,20 @@ int Scheduler::TaskCount(const std::string& tag) const {
 void Scheduler::SetSlowTickInterval(double seconds) {
     if (seconds > 0) state_->slowInterval = seconds;
 }
-double Scheduler::SlowTickInterval() const { return state_->slowInterval; }
+double Scheduler::SlowTickInterval() const {
+    return state_->slowInterval;
+}
 
 void Scheduler::SetSlowTickScaled(bool scaled) {
     if (state_->slowScaled == scaled) return;
     state_->slowScaled = scaled;
     state_->StartSlowClock();
 }
-bool Scheduler::SlowTickScaled() const { return state_->slowScaled; }
-std::uint64_t Scheduler::SlowTicks() const { return state_->ticks; }
+bool Scheduler::SlowTickScaled() const {
+    return state_->slowScaled;
+}
+std::uint64_t Scheduler::SlowTicks() const {
+    return state_->ticks;
+}
 
 }  // namespace ui

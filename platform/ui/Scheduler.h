@@ -24,8 +24,9 @@
 // it is then advanced from the segment's next step on. An exception ends only its own task and is
 // written to the engine log as an error: "Exception in scheduler task '<tag>': <what>".
 //
-// Destroying an instance kills its tasks. engine::ResetWorld kills the tasks of every instance and
-// puts the default instance back to its start-up form.
+// Main thread only. Destroying an instance kills its tasks (also from inside one of them).
+// engine::ResetWorld kills the tasks of every instance and puts the default instance back to its
+// start-up form.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -64,7 +64,8 @@ protected:
 private:
     void Sort() {
         if (sorted_) return;
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.start < b.start; });
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item& a, const Item& b) { return a.start < b.start; });
         sorted_ = true;
     }
 
@@ -79,9 +80,11 @@ private:
                 TweenCore& c = *it.tween;
                 if (c.killed) return;
                 const double end = it.start + c.FullDuration();
-                const bool crossed = forward ? (to >= it.start && from < end) : (to <= end && from > it.start);
+                const bool crossed =
+                    forward ? (to >= it.start && from < end) : (to <= end && from > it.start);
                 if (crossed) c.Render(std::clamp(to - it.start, 0.0, c.FullDuration()));
-            } else if (callbacks && forward && from + TWEEN_SLACK < it.start && it.start <= to + TWEEN_SLACK) {
+            } else if (callbacks && forward && from + TWEEN_SLACK < it.start &&
+                       it.start <= to + TWEEN_SLACK) {
                 if (it.callback) it.callback();
             }
         };
@@ -98,7 +101,9 @@ private:
     bool sorted_ = true;
 };
 
-SequenceCore& AsSequence(TweenCore& c) { return static_cast<SequenceCore&>(c); }
+SequenceCore& AsSequence(TweenCore& c) {
+    return static_cast<SequenceCore&>(c);
+}
 
 }  // namespace
 }  // namespace detail
@@ -183,7 +188,8 @@ Sequence& Sequence::AppendCallback(std::function<void()> callback) {
 }
 
 Sequence& Sequence::InsertCallback(float at, std::function<void()> callback) {
-    if (IsActive() && !core_->started) detail::AsSequence(*core_).Add(std::max(0.f, at), nullptr, std::move(callback));
+    if (IsActive() && !core_->started)
+        detail::AsSequence(*core_).Add(std::max(0.f, at), nullptr, std::move(callback));
     return *this;
 }
 

@@ -36,7 +36,9 @@ public:
     // The tween settings, answering the sequence for chaining.
     Sequence& SetEase(Ease ease) { return Self(Tween::SetEase(ease)); }
     Sequence& SetDelay(float seconds) { return Self(Tween::SetDelay(seconds)); }
-    Sequence& SetLoops(int loops, LoopType type = LoopType::Restart) { return Self(Tween::SetLoops(loops, type)); }
+    Sequence& SetLoops(int loops, LoopType type = LoopType::Restart) {
+        return Self(Tween::SetLoops(loops, type));
+    }
     Sequence& SetUpdate(bool unscaled) { return Self(Tween::SetUpdate(unscaled)); }
     Sequence& SetAutoKill(bool autoKill) { return Self(Tween::SetAutoKill(autoKill)); }
     Sequence& SetId(std::string id) { return Self(Tween::SetId(std::move(id))); }

@@ -63,7 +63,9 @@ void Guard(TweenCore& c, F&& f) {
     }
 }
 
-bool IsRoot(const TweenCore& c) { return !c.parent && !c.killed; }
+bool IsRoot(const TweenCore& c) {
+    return !c.parent && !c.killed;
+}
 
 void Step(TweenCore& c) {
     if (c.LinkDead()) {
@@ -249,7 +251,9 @@ void AddRoot(std::shared_ptr<TweenCore> core) {
     M().roots.push_back(std::move(core));
 }
 
-int CurrentFrame() { return engine::Time::FrameCount(); }
+int CurrentFrame() {
+    return engine::Time::FrameCount();
+}
 
 }  // namespace detail
 
@@ -272,20 +276,26 @@ void Tween::Init(const TweenSettings& settings) {
     m.initialized = true;
 }
 
-bool Tween::Initialized() { return M().initialized; }
-const TweenSettings& Tween::Settings() { return M().settings; }
+bool Tween::Initialized() {
+    return M().initialized;
+}
+const TweenSettings& Tween::Settings() {
+    return M().settings;
+}
 
-Tween Tween::FromCore(std::shared_ptr<detail::TweenCore> core) { return Tween(std::move(core)); }
+Tween Tween::FromCore(std::shared_ptr<detail::TweenCore> core) {
+    return Tween(std::move(core));
+}
 
 Tween Tween::To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
     return detail::Make<float>(std::move(getter), std::move(setter), end, duration);
 }
-Tween Tween::To(std::function<engine::Vec2()> getter, std::function<void(engine::Vec2)> setter, engine::Vec2 end,
-                float duration) {
+Tween Tween::To(std::function<engine::Vec2()> getter, std::function<void(engine::Vec2)> setter,
+                engine::Vec2 end, float duration) {
     return detail::Make<engine::Vec2>(std::move(getter), std::move(setter), end, duration);
 }
-Tween Tween::To(std::function<engine::Vec3()> getter, std::function<void(engine::Vec3)> setter, engine::Vec3 end,
-                float duration) {
+Tween Tween::To(std::function<engine::Vec3()> getter, std::function<void(engine::Vec3)> setter,
+                engine::Vec3 end, float duration) {
     return detail::Make<engine::Vec3>(std::move(getter), std::move(setter), end, duration);
 }
 Tween Tween::To(std::function<engine::Color()> getter, std::function<void(engine::Color)> setter,
@@ -325,12 +335,14 @@ int Tween::KillAll(bool complete) {
 
 int Tween::ActiveCount() {
     auto& r = M().roots;
-    return static_cast<int>(std::count_if(r.begin(), r.end(), [](const auto& c) { return detail::IsRoot(*c); }));
+    return static_cast<int>(
+        std::count_if(r.begin(), r.end(), [](const auto& c) { return detail::IsRoot(*c); }));
 }
 
 bool Tween::IsTweening(const std::string& id) {
     auto& r = M().roots;
-    return std::any_of(r.begin(), r.end(), [&id](const auto& c) { return detail::IsRoot(*c) && c->id == id; });
+    return std::any_of(r.begin(), r.end(),
+                       [&id](const auto& c) { return detail::IsRoot(*c) && c->id == id; });
 }
 bool Tween::IsTweeningTarget(const void* target) {
     auto& r = M().roots;
@@ -377,7 +389,9 @@ Tween& Tween::SetLink(std::function<bool()> alive) {
     if (core_) core_->alive = std::move(alive);
     return *this;
 }
-bool Tween::TargetSet() const { return core_ && core_->target; }
+bool Tween::TargetSet() const {
+    return core_ && core_->target;
+}
 
 Tween& Tween::OnStart(std::function<void()> callback) {
     if (core_) core_->onStart = std::move(callback);
@@ -466,9 +480,15 @@ void Tween::Rewind() {
 
 // --- state ---
 
-bool Tween::IsActive() const { return core_ && !core_->killed; }
-bool Tween::IsPlaying() const { return IsActive() && core_->playing; }
-bool Tween::IsComplete() const { return core_ && core_->complete; }
+bool Tween::IsActive() const {
+    return core_ && !core_->killed;
+}
+bool Tween::IsPlaying() const {
+    return IsActive() && core_->playing;
+}
+bool Tween::IsComplete() const {
+    return core_ && core_->complete;
+}
 
 float Tween::Duration(bool includeLoops) const {
     if (!core_) return 0;
@@ -485,7 +505,9 @@ float Tween::Elapsed(bool includeLoops) const {
     return static_cast<float>(t);
 }
 
-float Tween::Delay() const { return core_ ? core_->delay : 0.f; }
+float Tween::Delay() const {
+    return core_ ? core_->delay : 0.f;
+}
 
 const std::string& Tween::Id() const {
     static const std::string empty;

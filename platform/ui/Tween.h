@@ -28,8 +28,8 @@
 // Failures: an exception out of a getter, setter or callback kills that tween (a sequence, if nested)
 // and is logged as "Exception in tween '<id>': <what>".
 //
-// Handles are cheap shared references; a handle of a killed tween answers IsActive() false and ignores
-// calls. Settings are meant to be set before the tween starts (in the frame it is made).
+// Main thread only. Handles are cheap shared references; a handle of a killed tween answers IsActive()
+// false and ignores calls. Settings are meant to be set before the tween starts (in the frame it is made).
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,7 +63,8 @@ public:
     static bool Initialized();
     static const TweenSettings& Settings();
 
-    static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
+    static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end,
+                    float duration);
     static Tween To(std::function<engine::Vec2()> getter, std::function<void(engine::Vec2)> setter,
                     engine::Vec2 end, float duration);
     static Tween To(std::function<engine::Vec3()> getter, std::function<void(engine::Vec3)> setter,

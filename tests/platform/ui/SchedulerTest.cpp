@@ -1,5 +1,3 @@
-#include "platform/ui/Scheduler.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +9,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Reset.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/Scheduler.h"
 #include "platform/ui/SchedulerComponent.h"
 #include "tests/support/WorldFixture.h"
 
@@ -23,7 +22,9 @@ namespace {
 
 using Trace = std::vector<std::string>;
 
-std::string At(const std::string& what) { return what + "@" + std::to_string(engine::Time::FrameCount()); }
+std::string At(const std::string& what) {
+    return what + "@" + std::to_string(engine::Time::FrameCount());
+}
 
 // Marks every step until killed.
 Routine Ticker(std::shared_ptr<Trace> trace, std::string name) {
@@ -59,9 +60,9 @@ TEST_F(SchedulerTest, SegmentsRunAroundTheComponentsOfEachFrame) {
     s.RunTask(Ticker(trace, "late task"), Segment::LateUpdate);
     RunFrames(2);
     const Trace expected = {
-        "update task@1",  "late task@1",       // each runs at once, inside RunTask
-        "update task@2",  "component update@2", "component late@2", "late task@2",
-        "update task@3",  "component update@3", "component late@3", "late task@3",
+        "update task@1", "late task@1",  // each runs at once, inside RunTask
+        "update task@2", "component update@2", "component late@2", "late task@2",
+        "update task@3", "component update@3", "component late@3", "late task@3",
     };
     EXPECT_EQ(*trace, expected);
 }
@@ -165,7 +166,8 @@ TEST_F(SchedulerTest, KillByHandleAndByTag) {
     RunFrames(120);
     EXPECT_EQ(*n1 + *n2 + *n3, 3);  // each only its first step
     EXPECT_EQ(*n4, 121);
-    EXPECT_EQ(s.TaskCount(Segment::Update) + s.TaskCount(Segment::SlowTick) + s.TaskCount(Segment::LateUpdate), 0);
+    EXPECT_EQ(
+        s.TaskCount(Segment::Update) + s.TaskCount(Segment::SlowTick) + s.TaskCount(Segment::LateUpdate), 0);
 }
 
 TEST_F(SchedulerTest, TasksKillTasksFromInside) {
@@ -175,14 +177,13 @@ TEST_F(SchedulerTest, TasksKillTasksFromInside) {
     // Kills itself on its third step, and kills a sibling by tag on its first.
     auto other = std::make_shared<int>(0);
     s.RunTask(Counter(other), Segment::Update, "sibling");
-    *self = s.RunTask(
-        [](std::shared_ptr<int> count, std::shared_ptr<ui::TaskHandle> me) -> Routine {
-            for (;;) {
-                if (++*count == 1) Scheduler::Default().KillTasks("sibling");
-                if (*count == 3) me->Kill();
-                co_await engine::NextFrame{};
-            }
-        }(n, self));
+    *self = s.RunTask([](std::shared_ptr<int> count, std::shared_ptr<ui::TaskHandle> me) -> Routine {
+        for (;;) {
+            if (++*count == 1) Scheduler::Default().KillTasks("sibling");
+            if (*count == 3) me->Kill();
+            co_await engine::NextFrame{};
+        }
+    }(n, self));
     RunFrames(10);
     EXPECT_EQ(*n, 3);
     EXPECT_EQ(*other, 1);
@@ -292,7 +293,8 @@ TEST_F(SchedulerTest, CallDelayedUsesScaledOrRealSeconds) {
     int scaledAt = -1, realAt = -1;
     engine::Time::SetTimeScale(0.5f);
     s.CallDelayed(0.5, [&] { scaledAt = engine::Time::FrameCount(); });
-    s.CallDelayed(0.5, [&] { realAt = engine::Time::FrameCount(); }, true);
+    s.CallDelayed(
+        0.5, [&] { realAt = engine::Time::FrameCount(); }, true);
     RunFrames(90);
     EXPECT_EQ(scaledAt, 60);
     EXPECT_EQ(realAt, 30);

@@ -1,5 +1,3 @@
-#include "platform/ui/Tween.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +11,7 @@
 #include "platform/ui/Ease.h"
 #include "platform/ui/Scheduler.h"
 #include "platform/ui/Sequence.h"
+#include "platform/ui/Tween.h"
 #include "tests/support/WorldFixture.h"
 
 using engine::GameObject;
@@ -24,7 +23,9 @@ namespace {
 
 using Trace = std::vector<std::string>;
 
-std::string At(const std::string& what) { return what + "@" + std::to_string(engine::Time::FrameCount()); }
+std::string At(const std::string& what) {
+    return what + "@" + std::to_string(engine::Time::FrameCount());
+}
 
 // A float that a tween moves, with the number of times it was set.
 struct Value {
@@ -146,8 +147,10 @@ TEST_F(TweenTest, OtherValueTypesMoveComponentwise) {
     engine::Vec3 v3{1, 2, 3};
     engine::Color c = engine::Color::Black();
     int n = 0;
-    Tween::To([&] { return v2; }, [&](engine::Vec2 v) { v2 = v; }, engine::Vec2{10, 0}, 1).SetEase(Ease::Linear);
-    Tween::To([&] { return v3; }, [&](engine::Vec3 v) { v3 = v; }, engine::Vec3{3, 2, 1}, 1).SetEase(Ease::Linear);
+    Tween::To([&] { return v2; }, [&](engine::Vec2 v) { v2 = v; }, engine::Vec2{10, 0}, 1)
+        .SetEase(Ease::Linear);
+    Tween::To([&] { return v3; }, [&](engine::Vec3 v) { v3 = v; }, engine::Vec3{3, 2, 1}, 1)
+        .SetEase(Ease::Linear);
     Tween::To([&] { return c; }, [&](engine::Color v) { c = v; }, engine::Color::Clear().WithAlpha(0.5f), 1)
         .SetEase(Ease::Linear);
     Tween::ToInt([&] { return n; }, [&](int v) { n = v; }, 1000, 1).SetEase(Ease::Linear);
@@ -238,8 +241,18 @@ TEST_F(TweenTest, KillStopsATweenWhereItIsOrCompletesIt) {
     };
     const int target = 0;
     const std::vector<Case> cases = {
-        {"handle", [](Tween& t) { t.Kill(); return 1; }, false},
-        {"handle, complete", [](Tween& t) { t.Kill(true); return 1; }, true},
+        {"handle",
+         [](Tween& t) {
+             t.Kill();
+             return 1;
+         },
+         false},
+        {"handle, complete",
+         [](Tween& t) {
+             t.Kill(true);
+             return 1;
+         },
+         true},
         {"id", [](Tween&) { return Tween::KillById("fade"); }, false},
         {"id, complete", [](Tween&) { return Tween::KillById("fade", true); }, true},
         {"target", [&](Tween&) { return Tween::KillTarget(&target); }, false},
@@ -403,7 +416,11 @@ TEST_F(TweenTest, ACountdownOfANestedSequenceAndAJoinedFill) {
 TEST_F(TweenTest, ASequenceLoopsRestartingItsTweens) {
     auto x = std::make_shared<Value>();
     int calls = 0;
-    Sequence::Create().AppendCallback([&] { ++calls; }).Append(Move(x, 10, 1)).Append(Move(x, 20, 1)).SetLoops(2);
+    Sequence::Create()
+        .AppendCallback([&] { ++calls; })
+        .Append(Move(x, 10, 1))
+        .Append(Move(x, 20, 1))
+        .SetLoops(2);
     RunFrames(150);
     EXPECT_NEAR(x->v, 5, 1e-3) << "the first tween plays again from its start value";
     EXPECT_EQ(calls, 2);
