@@ -10,7 +10,9 @@ namespace engine {
 BoxCollider2D::BoxCollider2D(Vec2 size, Vec2 offset)
     : size_(size), offset_(offset), creationOrder_(Physics2D::Register(this)) {}
 
-BoxCollider2D::~BoxCollider2D() { Physics2D::Unregister(this); }
+BoxCollider2D::~BoxCollider2D() {
+    Physics2D::Unregister(this);
+}
 
 Rect BoxCollider2D::WorldRect() const {
     const GameObject& o = GetGameObject();

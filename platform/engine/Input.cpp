@@ -13,12 +13,27 @@
 namespace engine {
 namespace {
 
-enum class EventKind { TouchBegin, TouchMove, TouchEnd, TouchCancel, MouseMove, ButtonDown, ButtonUp, Scroll, Text, CancelAll };
+enum class EventKind {
+    TouchBegin,
+    TouchMove,
+    TouchEnd,
+    TouchCancel,
+    MouseMove,
+    ButtonDown,
+    ButtonUp,
+    Scroll,
+    Text,
+    CancelAll
+};
 
 // Keys and mouse buttons share one table; mouse buttons sit above the keys.
 constexpr int MOUSE_BUTTON_BASE = static_cast<int>(Key::Count);
-constexpr int ButtonCode(MouseButton b) { return MOUSE_BUTTON_BASE + static_cast<int>(b); }
-constexpr int ButtonCode(Key k) { return static_cast<int>(k); }
+constexpr int ButtonCode(MouseButton b) {
+    return MOUSE_BUTTON_BASE + static_cast<int>(b);
+}
+constexpr int ButtonCode(Key k) {
+    return static_cast<int>(k);
+}
 
 struct Event {
     EventKind kind;
@@ -36,7 +51,7 @@ struct ButtonState {
 
 struct FingerState {
     Touch touch;
-    Vec2 frameStart;           // position at the start of this frame's step
+    Vec2 frameStart;            // position at the start of this frame's step
     bool transitioned = false;  // began, ended or was canceled this frame
     bool fromMouse = false;
 };
@@ -81,8 +96,9 @@ bool Apply(InputState& s, const Event& e, const Blocked& blocked) {
     switch (e.kind) {
         case EventKind::TouchBegin: {
             FingerState* f = FindFinger(s, e.id);
-            if (f && f->transitioned && f->touch.phase != TouchPhase::Began) return false;  // lifted this frame
-            if (f) {  // already down (a lost release): treat as a move
+            if (f && f->transitioned && f->touch.phase != TouchPhase::Began)
+                return false;  // lifted this frame
+            if (f) {           // already down (a lost release): treat as a move
                 f->touch.position = e.position;
                 return true;
             }
@@ -96,7 +112,7 @@ bool Apply(InputState& s, const Event& e, const Blocked& blocked) {
         }
         case EventKind::TouchMove: {
             FingerState* f = FindFinger(s, e.id);
-            if (!f) return true;  // stray move
+            if (!f) return true;                                                      // stray move
             if (f->transitioned && f->touch.phase != TouchPhase::Began) return true;  // already lifted
             f->touch.position = e.position;
             return true;
@@ -172,18 +188,24 @@ void ExpandCancelAll(InputState& s, std::vector<Event>& out) {
 
 const char* TouchPhaseName(TouchPhase phase) {
     switch (phase) {
-        case TouchPhase::Began: return "Began";
-        case TouchPhase::Moved: return "Moved";
-        case TouchPhase::Stationary: return "Stationary";
-        case TouchPhase::Ended: return "Ended";
-        case TouchPhase::Canceled: return "Canceled";
+        case TouchPhase::Began:
+            return "Began";
+        case TouchPhase::Moved:
+            return "Moved";
+        case TouchPhase::Stationary:
+            return "Stationary";
+        case TouchPhase::Ended:
+            return "Ended";
+        case TouchPhase::Canceled:
+            return "Canceled";
     }
     return "?";
 }
 
 void Input::EnsureFrameHook() {
     static std::once_flag once;
-    std::call_once(once, [] { FrameHooks::Register(FramePhase::EarlyUpdate, "Input", [] { Input::Step(); }); });
+    std::call_once(once,
+                   [] { FrameHooks::Register(FramePhase::EarlyUpdate, "Input", [] { Input::Step(); }); });
 }
 
 void Input::SetEventPump(std::function<void()> pump) {
@@ -224,7 +246,8 @@ void Input::Step() {
         if (e.kind == EventKind::CancelAll) {
             std::vector<Event> expanded;
             ExpandCancelAll(s, expanded);
-            events.insert(events.begin() + static_cast<std::ptrdiff_t>(i) + 1, expanded.begin(), expanded.end());
+            events.insert(events.begin() + static_cast<std::ptrdiff_t>(i) + 1, expanded.begin(),
+                          expanded.end());
             continue;
         }
         const auto channel = Channel(e);
@@ -246,13 +269,16 @@ void Input::Step() {
             t.deltaPosition = {};
         } else {
             t.deltaPosition = t.position - f.frameStart;
-            if (!f.transitioned) t.phase = t.deltaPosition == Vec2{} ? TouchPhase::Stationary : TouchPhase::Moved;
+            if (!f.transitioned)
+                t.phase = t.deltaPosition == Vec2{} ? TouchPhase::Stationary : TouchPhase::Moved;
         }
         s.touches.push_back(t);
     }
 }
 
-int Input::TouchCount() { return static_cast<int>(State().touches.size()); }
+int Input::TouchCount() {
+    return static_cast<int>(State().touches.size());
+}
 
 const Touch& Input::GetTouch(int index) {
     auto& t = State().touches;
@@ -260,9 +286,13 @@ const Touch& Input::GetTouch(int index) {
     return t[static_cast<size_t>(index)];
 }
 
-const std::vector<Touch>& Input::Touches() { return State().touches; }
+const std::vector<Touch>& Input::Touches() {
+    return State().touches;
+}
 
-Vec2 Input::MousePosition() { return State().mousePosition; }
+Vec2 Input::MousePosition() {
+    return State().mousePosition;
+}
 
 namespace {
 ButtonState Button(int code) {
@@ -272,28 +302,56 @@ ButtonState Button(int code) {
 }
 }  // namespace
 
-bool Input::GetMouseButton(MouseButton button) { return Button(ButtonCode(button)).held; }
-bool Input::GetMouseButtonDown(MouseButton button) { return Button(ButtonCode(button)).down; }
-bool Input::GetMouseButtonUp(MouseButton button) { return Button(ButtonCode(button)).up; }
-Vec2 Input::MouseScrollDelta() { return State().scroll; }
+bool Input::GetMouseButton(MouseButton button) {
+    return Button(ButtonCode(button)).held;
+}
+bool Input::GetMouseButtonDown(MouseButton button) {
+    return Button(ButtonCode(button)).down;
+}
+bool Input::GetMouseButtonUp(MouseButton button) {
+    return Button(ButtonCode(button)).up;
+}
+Vec2 Input::MouseScrollDelta() {
+    return State().scroll;
+}
 
-bool Input::GetKey(Key key) { return Button(ButtonCode(key)).held; }
-bool Input::GetKeyDown(Key key) { return Button(ButtonCode(key)).down; }
-bool Input::GetKeyUp(Key key) { return Button(ButtonCode(key)).up; }
-bool Input::BackKeyDown() { return GetKeyDown(Key::Escape) || GetKeyDown(Key::Back); }
-const std::string& Input::InputString() { return State().text; }
+bool Input::GetKey(Key key) {
+    return Button(ButtonCode(key)).held;
+}
+bool Input::GetKeyDown(Key key) {
+    return Button(ButtonCode(key)).down;
+}
+bool Input::GetKeyUp(Key key) {
+    return Button(ButtonCode(key)).up;
+}
+bool Input::BackKeyDown() {
+    return GetKeyDown(Key::Escape) || GetKeyDown(Key::Back);
+}
+const std::string& Input::InputString() {
+    return State().text;
+}
 
-void Input::InjectTouchBegin(int fingerId, Vec2 position) { Queue({EventKind::TouchBegin, fingerId, position, {}}); }
-void Input::InjectTouchMove(int fingerId, Vec2 position) { Queue({EventKind::TouchMove, fingerId, position, {}}); }
-void Input::InjectTouchEnd(int fingerId, Vec2 position) { Queue({EventKind::TouchEnd, fingerId, position, {}}); }
-void Input::InjectTouchCancel(int fingerId) { Queue({EventKind::TouchCancel, fingerId, {}, {}}); }
+void Input::InjectTouchBegin(int fingerId, Vec2 position) {
+    Queue({EventKind::TouchBegin, fingerId, position, {}});
+}
+void Input::InjectTouchMove(int fingerId, Vec2 position) {
+    Queue({EventKind::TouchMove, fingerId, position, {}});
+}
+void Input::InjectTouchEnd(int fingerId, Vec2 position) {
+    Queue({EventKind::TouchEnd, fingerId, position, {}});
+}
+void Input::InjectTouchCancel(int fingerId) {
+    Queue({EventKind::TouchCancel, fingerId, {}, {}});
+}
 
 void Input::InjectTap(int fingerId, Vec2 position) {
     InjectTouchBegin(fingerId, position);
     InjectTouchEnd(fingerId, position);
 }
 
-void Input::InjectMouseMove(Vec2 position) { Queue({EventKind::MouseMove, 0, position, {}}); }
+void Input::InjectMouseMove(Vec2 position) {
+    Queue({EventKind::MouseMove, 0, position, {}});
+}
 
 void Input::InjectMouseButton(MouseButton button, bool down, Vec2 position) {
     Queue({EventKind::MouseMove, 0, position, {}});
@@ -305,7 +363,9 @@ void Input::InjectMouseButton(MouseButton button, bool down, Vec2 position) {
         Queue({EventKind::TouchEnd, MOUSE_FINGER_ID, position, {}});
 }
 
-void Input::InjectScroll(Vec2 delta) { Queue({EventKind::Scroll, 0, delta, {}}); }
+void Input::InjectScroll(Vec2 delta) {
+    Queue({EventKind::Scroll, 0, delta, {}});
+}
 
 void Input::InjectKey(Key key, bool down) {
     if (key == Key::None || key == Key::Count) return;
@@ -316,6 +376,8 @@ void Input::InjectText(std::string_view utf8) {
     if (!utf8.empty()) Queue({EventKind::Text, 0, {}, std::string(utf8)});
 }
 
-void Input::CancelAll() { Queue({EventKind::CancelAll, 0, {}, {}}); }
+void Input::CancelAll() {
+    Queue({EventKind::CancelAll, 0, {}, {}});
+}
 
 }  // namespace engine

@@ -21,8 +21,12 @@ Vec2 WorldToViewport(const OrthoView& view, Vec2 world) {
     return {r.w != 0 ? (world.x - r.x) / r.w : 0.f, r.h != 0 ? (world.y - r.y) / r.h : 0.f};
 }
 
-Vec2 ScreenToWorld(const OrthoView& view, Vec2 screen) { return ViewportToWorld(view, ScreenToViewport(view, screen)); }
+Vec2 ScreenToWorld(const OrthoView& view, Vec2 screen) {
+    return ViewportToWorld(view, ScreenToViewport(view, screen));
+}
 
-Vec2 WorldToScreen(const OrthoView& view, Vec2 world) { return ViewportToScreen(view, WorldToViewport(view, world)); }
+Vec2 WorldToScreen(const OrthoView& view, Vec2 world) {
+    return ViewportToScreen(view, WorldToViewport(view, world));
+}
 
 }  // namespace engine

@@ -81,16 +81,21 @@ uint64_t Physics2D::Register(BoxCollider2D* collider) {
     return s.nextOrder++;
 }
 
-void Physics2D::Unregister(BoxCollider2D* collider) { std::erase(State().colliders, collider); }
+void Physics2D::Unregister(BoxCollider2D* collider) {
+    std::erase(State().colliders, collider);
+}
 
-size_t Physics2D::ColliderCount() { return State().colliders.size(); }
+size_t Physics2D::ColliderCount() {
+    return State().colliders.size();
+}
 
 std::vector<BoxCollider2D*> Physics2D::OverlapPoint(Vec2 point, uint32_t mask) {
     std::vector<BoxCollider2D*> out;
     for (auto* c : State().colliders)
         if (Selected(*c, mask) && c->WorldRect().Contains(point)) out.push_back(c);
-    std::sort(out.begin(), out.end(),
-              [](const BoxCollider2D* a, const BoxCollider2D* b) { return a->CreationOrder() > b->CreationOrder(); });
+    std::sort(out.begin(), out.end(), [](const BoxCollider2D* a, const BoxCollider2D* b) {
+        return a->CreationOrder() > b->CreationOrder();
+    });
     return out;
 }
 

@@ -16,8 +16,8 @@ namespace engine {
 
 struct RaycastHit2D {
     BoxCollider2D* collider = nullptr;
-    Vec2 point;       // where the ray enters the box (the origin when it starts inside)
-    Vec2 normal;      // the face entered; minus the direction when the ray starts inside
+    Vec2 point;          // where the ray enters the box (the origin when it starts inside)
+    Vec2 normal;         // the face entered; minus the direction when the ray starts inside
     float distance = 0;  // along the ray, in world units
 
     explicit operator bool() const { return collider != nullptr; }
@@ -37,7 +37,8 @@ public:
     static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = INFINITE_DISTANCE,
                                 uint32_t mask = ALL_LAYERS);
     // Every hit along the ray within distance, nearest first.
-    static std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance = INFINITE_DISTANCE,
+    static std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction,
+                                                float distance = INFINITE_DISTANCE,
                                                 uint32_t mask = ALL_LAYERS);
 
     // Colliders that exist (participating or not).

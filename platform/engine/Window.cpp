@@ -134,10 +134,14 @@ int FingerId(SDL_TouchID device, SDL_FingerID finger, bool allocate) {
 
 std::optional<MouseButton> ToMouseButton(Uint8 b) {
     switch (b) {
-        case SDL_BUTTON_LEFT: return MouseButton::Left;
-        case SDL_BUTTON_RIGHT: return MouseButton::Right;
-        case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
-        default: return std::nullopt;
+        case SDL_BUTTON_LEFT:
+            return MouseButton::Left;
+        case SDL_BUTTON_RIGHT:
+            return MouseButton::Right;
+        case SDL_BUTTON_MIDDLE:
+            return MouseButton::Middle;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -146,26 +150,45 @@ Key ToKey(SDL_Keycode k) {
     if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Digit0) + (k - SDLK_0));
     if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
     switch (k) {
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_AC_BACK: return Key::Back;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_AC_BACK:
+            return Key::Back;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_DELETE: return Key::Delete;
-        case SDLK_BACKQUOTE: return Key::BackQuote;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_LSHIFT: return Key::LeftShift;
-        case SDLK_RSHIFT: return Key::RightShift;
-        case SDLK_LCTRL: return Key::LeftControl;
-        case SDLK_RCTRL: return Key::RightControl;
-        case SDLK_LALT: return Key::LeftAlt;
-        case SDLK_RALT: return Key::RightAlt;
-        default: return Key::None;
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_BACKQUOTE:
+            return Key::BackQuote;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_RSHIFT:
+            return Key::RightShift;
+        case SDLK_LCTRL:
+            return Key::LeftControl;
+        case SDLK_RCTRL:
+            return Key::RightControl;
+        case SDLK_LALT:
+            return Key::LeftAlt;
+        case SDLK_RALT:
+            return Key::RightAlt;
+        default:
+            return Key::None;
     }
 }
 
@@ -173,19 +196,30 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
     auto& s = State();
     if (e.windowID != s.windowId) return;
     switch (e.event) {
-        case SDL_WINDOWEVENT_CLOSE: Engine::Quit(); break;
-        case SDL_WINDOWEVENT_MINIMIZED: Engine::SetPaused(true); break;
+        case SDL_WINDOWEVENT_CLOSE:
+            Engine::Quit();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            Engine::SetPaused(true);
+            break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: Engine::SetPaused(false); break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            Engine::SetPaused(false);
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             Engine::SetFocused(false);
             Input::CancelAll();
             s.fingers.clear();
             break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: Engine::SetFocused(true); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Engine::SetFocused(true);
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: UpdateSize(); break;
-        default: break;
+        case SDL_WINDOWEVENT_RESIZED:
+            UpdateSize();
+            break;
+        default:
+            break;
     }
 }
 
@@ -197,8 +231,8 @@ Window::Size Window::FitSize(int width, int height, int usableWidth, int usableH
         height = DEFAULT_HEIGHT;
     }
     if (usableWidth <= 0 || usableHeight <= 0) return {width, height};
-    const double scale = std::min({1.0, static_cast<double>(usableWidth) / width,
-                                   static_cast<double>(usableHeight) / height});
+    const double scale =
+        std::min({1.0, static_cast<double>(usableWidth) / width, static_cast<double>(usableHeight) / height});
     return {std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale))};
 }
 
@@ -242,10 +276,11 @@ bool Window::Open(const WindowOptions& options) {
 
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                flags);
+    s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                height, flags);
     if (!s.window) {
-        Log::Warning(std::string("[Window] cannot create the window (") + SDL_GetError() + "); running headless");
+        Log::Warning(std::string("[Window] cannot create the window (") + SDL_GetError() +
+                     "); running headless");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         s.videoStarted = false;
         return false;
@@ -257,7 +292,8 @@ bool Window::Open(const WindowOptions& options) {
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (!s.renderer) {
-        Log::Warning(std::string("[Window] cannot create a renderer (") + SDL_GetError() + "); running headless");
+        Log::Warning(std::string("[Window] cannot create a renderer (") + SDL_GetError() +
+                     "); running headless");
         Close();
         return false;
     }
@@ -287,20 +323,36 @@ void Window::Close() {
     s.videoStarted = false;
 }
 
-bool Window::IsOpen() { return State().window != nullptr; }
-int Window::Width() { return State().width; }
-int Window::Height() { return State().height; }
-SDL_Window* Window::NativeWindow() { return State().window; }
-SDL_Renderer* Window::NativeRenderer() { return State().renderer; }
-bool Window::SoftwareRendering() { return State().software; }
+bool Window::IsOpen() {
+    return State().window != nullptr;
+}
+int Window::Width() {
+    return State().width;
+}
+int Window::Height() {
+    return State().height;
+}
+SDL_Window* Window::NativeWindow() {
+    return State().window;
+}
+SDL_Renderer* Window::NativeRenderer() {
+    return State().renderer;
+}
+bool Window::SoftwareRendering() {
+    return State().software;
+}
 
 void Window::SetPresenter(std::function<void()> presenter) {
     RegisterFrameHooks();
     State().presenter = std::move(presenter);
 }
 
-void Window::NotePresented() { State().presented = true; }
-void Window::SetClearColor(Color color) { State().clear = color; }
+void Window::NotePresented() {
+    State().presented = true;
+}
+void Window::SetClearColor(Color color) {
+    State().clear = color;
+}
 
 void Window::PumpEvents() {
     if (!State().window) return;
@@ -312,10 +364,18 @@ void Window::HandleEvent(const SDL_Event& e) {
     auto& s = State();
     switch (e.type) {
         case SDL_QUIT:
-        case SDL_APP_TERMINATING: Engine::Quit(); break;
-        case SDL_APP_WILLENTERBACKGROUND: Engine::SetPaused(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: Engine::SetPaused(false); break;
-        case SDL_WINDOWEVENT: HandleWindowEvent(e.window); break;
+        case SDL_APP_TERMINATING:
+            Engine::Quit();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            Engine::SetPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            Engine::SetPaused(false);
+            break;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(e.window);
+            break;
 
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -325,7 +385,8 @@ void Window::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             if (auto b = ToMouseButton(e.button.button))
-                Input::InjectMouseButton(*b, e.type == SDL_MOUSEBUTTONDOWN, MouseToScreen(e.button.x, e.button.y));
+                Input::InjectMouseButton(*b, e.type == SDL_MOUSEBUTTONDOWN,
+                                         MouseToScreen(e.button.x, e.button.y));
             break;
         case SDL_MOUSEWHEEL: {
             if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
@@ -354,8 +415,11 @@ void Window::HandleEvent(const SDL_Event& e) {
             if (e.key.repeat) break;
             if (Key k = ToKey(e.key.keysym.sym); k != Key::None) Input::InjectKey(k, e.type == SDL_KEYDOWN);
             break;
-        case SDL_TEXTINPUT: Input::InjectText(e.text.text); break;
-        default: break;
+        case SDL_TEXTINPUT:
+            Input::InjectText(e.text.text);
+            break;
+        default:
+            break;
     }
 }
 

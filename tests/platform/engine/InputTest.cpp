@@ -1,5 +1,3 @@
-#include "platform/engine/Input.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Reset.h"
 #include "platform/engine/TestLoop.h"
@@ -47,9 +46,15 @@ struct Sequence {
     std::vector<std::string> expected;
 };
 
-void Begin(int id, float x = 10) { Input::InjectTouchBegin(id, {x, 20}); }
-void Move(int id, float x) { Input::InjectTouchMove(id, {x, 20}); }
-void End(int id, float x = 10) { Input::InjectTouchEnd(id, {x, 20}); }
+void Begin(int id, float x = 10) {
+    Input::InjectTouchBegin(id, {x, 20});
+}
+void Move(int id, float x) {
+    Input::InjectTouchMove(id, {x, 20});
+}
+void End(int id, float x = 10) {
+    Input::InjectTouchEnd(id, {x, 20});
+}
 
 }  // namespace
 

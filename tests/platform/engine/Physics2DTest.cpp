@@ -1,5 +1,3 @@
-#include "platform/engine/Physics2D.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/OrthoView.h"
+#include "platform/engine/Physics2D.h"
 #include "platform/engine/render/ViewTransform.h"
 #include "tests/support/WorldFixture.h"
 
@@ -136,7 +135,8 @@ TEST_F(Physics2DTest, RaycastReturnsNearestFirstWithinDistance) {
     EXPECT_FLOAT_EQ(hits[1].distance, 9);
     EXPECT_FLOAT_EQ(hits[2].distance, 19);
 
-    EXPECT_EQ(Names(Physics2D::RaycastAll({0, 0}, {1, 0}, 9)), "near middle") << "a hit at exactly the limit counts";
+    EXPECT_EQ(Names(Physics2D::RaycastAll({0, 0}, {1, 0}, 9)), "near middle")
+        << "a hit at exactly the limit counts";
     EXPECT_EQ(Names(Physics2D::RaycastAll({0, 0}, {1, 0}, 8.9f)), "near");
     EXPECT_EQ(Names(Physics2D::RaycastAll({0, 0}, {-1, 0})), "") << "boxes behind the origin are missed";
     EXPECT_EQ(Physics2D::Raycast({0, 0}, {1, 0}).collider->GetGameObject().Name(), "near");

@@ -1,5 +1,3 @@
-#include "platform/engine/Window.h"
-
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +9,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Window.h"
 #include "tests/support/WorldFixture.h"
 
 using engine::Engine;
@@ -123,10 +122,10 @@ TEST_F(WindowTest, SizeFitsTheUsableArea) {
         Window::Size expected;
     };
     const Case cases[] = {
-        {540, 960, 1366, 768 - 48, {405, 720}},   // a small landscape desktop: scaled down by height
-        {540, 960, 1080, 1920, {540, 960}},       // room enough: unchanged
-        {540, 960, 400, 2000, {400, 711}},        // narrow: scaled down by width
-        {0, 0, 0, 0, {540, 960}},                 // unknown display: the default
+        {540, 960, 1366, 768 - 48, {405, 720}},  // a small landscape desktop: scaled down by height
+        {540, 960, 1080, 1920, {540, 960}},      // room enough: unchanged
+        {540, 960, 400, 2000, {400, 711}},       // narrow: scaled down by width
+        {0, 0, 0, 0, {540, 960}},                // unknown display: the default
     };
     for (const auto& c : cases) {
         const auto got = Window::FitSize(c.w, c.h, c.usableW, c.usableH);
@@ -207,7 +206,7 @@ TEST_F(WindowTest, MouseAndFingersBecomeTouchesInScreenPixels) {
     const float h = static_cast<float>(Window::Height());
     const float w = static_cast<float>(Window::Width());
 
-    PushMouseButton(true, 10, 0);  // top row of the window
+    PushMouseButton(true, 10, 0);                      // top row of the window
     PushMouseButton(true, 50, 50, SDL_TOUCH_MOUSEID);  // made up by SDL from a touch: dropped
     RunFrames(1);
     ASSERT_EQ(Input::TouchCount(), 1);
