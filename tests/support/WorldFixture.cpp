@@ -5,6 +5,7 @@
 #include "platform/engine/Paths.h"
 #include "platform/engine/Reset.h"
 #include "platform/engine/TestLoop.h"
+#include "platform/engine/Time.h"
 
 namespace testsupport {
 
@@ -14,6 +15,8 @@ void WorldFixture::SetUp() {
     engine::Paths::SetPersistentDataPath(dataDir_);
     clock_ = std::make_shared<engine::ManualClock>();
     engine::Clock::SetCurrent(clock_);
+    // Start the frame clock now, so the first frame of a test is a full step like every later one.
+    engine::Time::RealtimeSinceStartup();
     engine::Log::SetStderrLevel(engine::LogLevel::Warning);
     log_ = std::make_unique<engine::Log::Capture>();
 }
