@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "framework/AES.h"
+#include "framework/AlertViewHelper.h"
 #include "framework/Paths.h"
 #include "framework/VtDebug.h"
 #include "platform/engine/SafeFile.h"
@@ -83,7 +84,8 @@ std::string FromUtf32(std::string_view b, bool bigEndian) {
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 void ShowSaveErrorAlert() {
-    // TODO(alerts): show FileHelper's alert through the native alert facade once it exists.
+    AlertViewHelper::Instance()->ShowAlertView(FileHelper::ALERT_TITLE, FileHelper::ALERT_MESSAGE,
+                                               FileHelper::ALERT_BUTTON, nullptr);
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "framework/AES.h"
+#include "framework/AlertViewHelper.h"
 #include "framework/EnvironmentVariables.h"
 #include "framework/GlobalContext.h"
 #include "framework/Paths.h"
@@ -21,6 +23,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+struct RecordingAlert : Vantor::IAlertView {
+    struct Shown {
+        std::string title, message, accept, cancel;
+    };
+    std::vector<Shown> shown;
+    void ShowAlertView(const std::string& title, const std::string& message, const std::string& accept,
+                       AlertCallback, const std::string& cancel, AlertCallback) override {
+        shown.push_back({title, message, accept, cancel});
+    }
+};
+
 class FileHelperTest : public testsupport::WorldFixture {
 protected:
     void SetUp() override {
@@ -29,6 +42,7 @@ protected:
         env->stringCipherKey = "0123456789abcdefghijklmnopqrstuv";
         Vantor::GlobalContext::SetEnvironment(env);
         dir_ = Vantor::Paths::DocumentsDirectory();
+        Vantor::AlertViewHelper::Instance()->SetAlertViewAdapter(&alert_);
     }
     std::string Raw(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -41,6 +55,7 @@ protected:
     }
     bool ErrorLogged(const std::string& text) { return LogLines().Contains(text, engine::LogLevel::Error); }
     std::string dir_;
+    RecordingAlert alert_;
 };
 
 }  // namespace
@@ -119,10 +134,16 @@ TEST_F(FileHelperTest, ByteOrderMarksAreDetected) {
     EXPECT_EQ(FileHelper::LoadFile(dir_, "utf32le", false), "A");
 }
 
-TEST_F(FileHelperTest, AFailedWriteIsLoggedAndKeepsTheOldFile) {
+TEST_F(FileHelperTest, AFailedWriteIsLoggedShownOnceAndKeepsTheOldFile) {
     ASSERT_TRUE(FileHelper::SaveFile(dir_, "blocked", "a file, not a folder", false));
+    EXPECT_TRUE(alert_.shown.empty());
     EXPECT_FALSE(FileHelper::SaveFile(dir_ + "/blocked", "inside", "text", false));
     EXPECT_TRUE(ErrorLogged("File> SaveFile error "));
+    ASSERT_EQ(alert_.shown.size(), 1u);
+    EXPECT_EQ(alert_.shown[0].title, "Error");
+    EXPECT_EQ(alert_.shown[0].message, "Cannot save data, please check your storage.");
+    EXPECT_EQ(alert_.shown[0].accept, "OK");
+    EXPECT_EQ(alert_.shown[0].cancel, "");
     EXPECT_EQ(FileHelper::LoadFile(dir_, "blocked", false), "a file, not a folder");
 }
 
