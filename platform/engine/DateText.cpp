@@ -159,7 +159,7 @@ std::optional<DateTime> DateText::ParseExact(std::string_view text, std::string_
             if (!pm && !(am.empty() && pmText.empty())) return std::nullopt;
             continue;
         }
-        const int maxDigits = tok.letter == 'f' ? tok.count : tok.letter == 'y' && tok.count > 2 ? std::max(4, tok.count) : 2;
+        const int maxDigits = tok.letter == 'f' ? tok.count : tok.letter == 'y' && tok.count > 2 ? std::clamp(tok.count, 4, 9) : 2;
         const int minDigits = tok.letter == 'f' ? tok.count : 1;
         int digits = 0;
         int64_t value = 0;

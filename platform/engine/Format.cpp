@@ -20,6 +20,8 @@ void ReportOnce(std::string_view format, std::string_view why) {
         return r;
     }();
     std::lock_guard lock(m);
+    // Format texts are the program's own, so a few; the cap bounds memory if outside text ever gets here.
+    if (reported->size() >= 1000) return;
     if (reported->insert(std::string(format)).second) {
         Log::Error("Format: " + std::string(why) + " in \"" + std::string(format) + "\"; left as written");
     }

@@ -303,6 +303,8 @@ void WarnOnce(std::string_view format) {
         return w;
     }();
     std::lock_guard lock(m);
+    // Formats are the program's own, so a few; the cap bounds memory if outside text ever gets here.
+    if (warned->size() >= 1000) return;
     if (warned->insert(std::string(format)).second) {
         Log::Warning("NumberText: unknown number format \"" + std::string(format) + "\"; writing the default form");
     }
