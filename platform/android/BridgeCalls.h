@@ -16,7 +16,8 @@ struct FakeOutcome {
 };
 
 // Records the call when a fake is in force and looks up its answer.
-FakeOutcome ConsultFake(JavaCall::Kind kind, const std::string& className, const std::string& member, const JavaArgs& args);
+FakeOutcome ConsultFake(JavaCall::Kind kind, const std::string& className, const std::string& member,
+                        const JavaArgs& args);
 // True when a fake is in force and knows the class (not recorded).
 bool ConsultFakeKnows(const std::string& className);
 // An object of a fake class.

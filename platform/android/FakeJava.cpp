@@ -54,13 +54,20 @@ std::shared_ptr<FakeJava::State> CurrentState() {
 
 const char* KindText(JavaCall::Kind kind) {
     switch (kind) {
-        case JavaCall::Kind::Static: return "static";
-        case JavaCall::Kind::Constructor: return "new";
-        case JavaCall::Kind::Instance: return "instance";
-        case JavaCall::Kind::GetStatic: return "get static";
-        case JavaCall::Kind::SetStatic: return "set static";
-        case JavaCall::Kind::GetField: return "get";
-        case JavaCall::Kind::SetField: return "set";
+        case JavaCall::Kind::Static:
+            return "static";
+        case JavaCall::Kind::Constructor:
+            return "new";
+        case JavaCall::Kind::Instance:
+            return "instance";
+        case JavaCall::Kind::GetStatic:
+            return "get static";
+        case JavaCall::Kind::SetStatic:
+            return "set static";
+        case JavaCall::Kind::GetField:
+            return "get";
+        case JavaCall::Kind::SetField:
+            return "set";
     }
     return "";
 }
@@ -78,13 +85,20 @@ std::string ArgList(const JavaArgs& args) {
 
 std::string JavaCall::ToString() const {
     switch (kind) {
-        case Kind::Static: return className + "." + member + ArgList(args);
-        case Kind::Constructor: return "new " + className + ArgList(args);
-        case Kind::Instance: return "<" + className + ">." + member + ArgList(args);
-        case Kind::GetStatic: return className + "." + member;
-        case Kind::SetStatic: return className + "." + member + " = " + (args.empty() ? "null" : args[0].ToString());
-        case Kind::GetField: return "<" + className + ">." + member;
-        case Kind::SetField: return "<" + className + ">." + member + " = " + (args.empty() ? "null" : args[0].ToString());
+        case Kind::Static:
+            return className + "." + member + ArgList(args);
+        case Kind::Constructor:
+            return "new " + className + ArgList(args);
+        case Kind::Instance:
+            return "<" + className + ">." + member + ArgList(args);
+        case Kind::GetStatic:
+            return className + "." + member;
+        case Kind::SetStatic:
+            return className + "." + member + " = " + (args.empty() ? "null" : args[0].ToString());
+        case Kind::GetField:
+            return "<" + className + ">." + member;
+        case Kind::SetField:
+            return "<" + className + ">." + member + " = " + (args.empty() ? "null" : args[0].ToString());
     }
     return KindText(kind);
 }
@@ -146,7 +160,8 @@ JavaObject FakeJava::NewObject(std::string className) {
 
 namespace bridge {
 
-FakeOutcome ConsultFake(JavaCall::Kind kind, const std::string& className, const std::string& member, const JavaArgs& args) {
+FakeOutcome ConsultFake(JavaCall::Kind kind, const std::string& className, const std::string& member,
+                        const JavaArgs& args) {
     FakeOutcome outcome;
     auto state = CurrentState();
     if (!state) return outcome;
@@ -161,7 +176,8 @@ FakeOutcome ConsultFake(JavaCall::Kind kind, const std::string& className, const
     // Outside the lock: an answer may call the bridge again.
     if (answer) {
         bool threw = false;
-        outcome.answer = Guard("fake answer " + className + "." + member, threw, [&] { return answer(args); });
+        outcome.answer =
+            Guard("fake answer " + className + "." + member, threw, [&] { return answer(args); });
     }
     return outcome;
 }
@@ -173,7 +189,9 @@ bool ConsultFakeKnows(const std::string& className) {
     return state->classes.count(className) > 0;
 }
 
-std::shared_ptr<JavaInstance> NewFakeInstance(const std::string& className) { return std::make_shared<FakeInstance>(className); }
+std::shared_ptr<JavaInstance> NewFakeInstance(const std::string& className) {
+    return std::make_shared<FakeInstance>(className);
+}
 
 }  // namespace bridge
 }  // namespace android

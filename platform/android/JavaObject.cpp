@@ -6,7 +6,9 @@
 
 namespace android {
 
-std::string JavaObject::ClassName() const { return instance_ ? instance_->ClassName() : std::string(); }
+std::string JavaObject::ClassName() const {
+    return instance_ ? instance_->ClassName() : std::string();
+}
 
 JavaValue JavaObject::Call(const std::string& method, const JavaArgs& args) const {
     if (!instance_) {

@@ -30,18 +30,25 @@ bool JavaValue::AsBool(bool fallback) const {
 
 double JavaValue::AsDouble(double fallback) const {
     switch (GetKind()) {
-        case Kind::Int: return std::get<int32_t>(value_);
-        case Kind::Long: return static_cast<double>(std::get<int64_t>(value_));
-        case Kind::Float: return std::get<float>(value_);
-        case Kind::Double: return std::get<double>(value_);
-        default: return fallback;
+        case Kind::Int:
+            return std::get<int32_t>(value_);
+        case Kind::Long:
+            return static_cast<double>(std::get<int64_t>(value_));
+        case Kind::Float:
+            return std::get<float>(value_);
+        case Kind::Double:
+            return std::get<double>(value_);
+        default:
+            return fallback;
     }
 }
 
 int64_t JavaValue::AsLong(int64_t fallback) const {
     switch (GetKind()) {
-        case Kind::Int: return std::get<int32_t>(value_);
-        case Kind::Long: return std::get<int64_t>(value_);
+        case Kind::Int:
+            return std::get<int32_t>(value_);
+        case Kind::Long:
+            return std::get<int64_t>(value_);
         case Kind::Float:
         case Kind::Double: {
             // Java's narrowing: NaN is 0, out-of-range values saturate.
@@ -51,14 +58,17 @@ int64_t JavaValue::AsLong(int64_t fallback) const {
             if (d <= -9.2233720368547758e18) return INT64_MIN;
             return static_cast<int64_t>(d);
         }
-        default: return fallback;
+        default:
+            return fallback;
     }
 }
 
 int32_t JavaValue::AsInt(int32_t fallback) const {
     switch (GetKind()) {
-        case Kind::Int: return std::get<int32_t>(value_);
-        case Kind::Long: return static_cast<int32_t>(std::get<int64_t>(value_));  // Java's long-to-int: low bits
+        case Kind::Int:
+            return std::get<int32_t>(value_);
+        case Kind::Long:
+            return static_cast<int32_t>(std::get<int64_t>(value_));  // Java's long-to-int: low bits
         case Kind::Float:
         case Kind::Double: {
             double d = AsDouble();
@@ -67,7 +77,8 @@ int32_t JavaValue::AsInt(int32_t fallback) const {
             if (d <= -2147483648.0) return INT32_MIN;
             return static_cast<int32_t>(d);
         }
-        default: return fallback;
+        default:
+            return fallback;
     }
 }
 
@@ -80,7 +91,9 @@ std::string JavaValue::AsText(std::string fallback) const {
     return fallback;
 }
 
-JavaObject JavaValue::AsObject() const { return JavaObject(Instance()); }
+JavaObject JavaValue::AsObject() const {
+    return JavaObject(Instance());
+}
 
 const std::shared_ptr<JavaInstance>& JavaValue::Instance() const {
     static const std::shared_ptr<JavaInstance> none;
@@ -90,14 +103,22 @@ const std::shared_ptr<JavaInstance>& JavaValue::Instance() const {
 
 std::string JavaValue::TypeName() const {
     switch (GetKind()) {
-        case Kind::None: return "null";
-        case Kind::Bool: return "boolean";
-        case Kind::Int: return "int";
-        case Kind::Long: return "long";
-        case Kind::Float: return "float";
-        case Kind::Double: return "double";
-        case Kind::Text: return "String";
-        case Kind::Object: return Instance()->ClassName();
+        case Kind::None:
+            return "null";
+        case Kind::Bool:
+            return "boolean";
+        case Kind::Int:
+            return "int";
+        case Kind::Long:
+            return "long";
+        case Kind::Float:
+            return "float";
+        case Kind::Double:
+            return "double";
+        case Kind::Text:
+            return "String";
+        case Kind::Object:
+            return Instance()->ClassName();
     }
     return "?";
 }
@@ -105,21 +126,35 @@ std::string JavaValue::TypeName() const {
 std::string JavaValue::ToString() const {
     std::ostringstream out;
     switch (GetKind()) {
-        case Kind::None: return "null";
-        case Kind::Bool: return AsBool() ? "true" : "false";
-        case Kind::Int: return std::to_string(std::get<int32_t>(value_));
-        case Kind::Long: return std::to_string(std::get<int64_t>(value_)) + "L";
-        case Kind::Float: out << std::get<float>(value_) << "f"; return out.str();
-        case Kind::Double: out << std::get<double>(value_); return out.str();
-        case Kind::Text: return "\"" + std::get<std::string>(value_) + "\"";
-        case Kind::Object: return "<" + Instance()->ClassName() + ">";
+        case Kind::None:
+            return "null";
+        case Kind::Bool:
+            return AsBool() ? "true" : "false";
+        case Kind::Int:
+            return std::to_string(std::get<int32_t>(value_));
+        case Kind::Long:
+            return std::to_string(std::get<int64_t>(value_)) + "L";
+        case Kind::Float:
+            out << std::get<float>(value_) << "f";
+            return out.str();
+        case Kind::Double:
+            out << std::get<double>(value_);
+            return out.str();
+        case Kind::Text:
+            return "\"" + std::get<std::string>(value_) + "\"";
+        case Kind::Object:
+            return "<" + Instance()->ClassName() + ">";
     }
     return "?";
 }
 
-bool operator==(const JavaValue& a, const JavaValue& b) { return a.value_ == b.value_; }
+bool operator==(const JavaValue& a, const JavaValue& b) {
+    return a.value_ == b.value_;
+}
 
-std::ostream& operator<<(std::ostream& out, const JavaValue& value) { return out << value.ToString(); }
+std::ostream& operator<<(std::ostream& out, const JavaValue& value) {
+    return out << value.ToString();
+}
 
 std::string JavaSignature(const JavaArgs& args) {
     std::string out = "(";

@@ -32,7 +32,8 @@ public:
     JavaValue(std::string_view v) : value_(std::string(v)) {}
     JavaValue(const JavaObject& object);  // a null object is None
     JavaValue(std::shared_ptr<JavaInstance> instance);
-    template <class T, std::enable_if_t<std::is_base_of_v<JavaInstance, T> && !std::is_same_v<T, JavaInstance>, int> = 0>
+    template <class T, std::enable_if_t<
+                           std::is_base_of_v<JavaInstance, T> && !std::is_same_v<T, JavaInstance>, int> = 0>
     JavaValue(std::shared_ptr<T> instance) : JavaValue(std::shared_ptr<JavaInstance>(std::move(instance))) {}
 
     Kind GetKind() const { return static_cast<Kind>(value_.index()); }
@@ -63,7 +64,9 @@ public:
     friend bool operator==(const JavaValue& a, const JavaValue& b);
 
 private:
-    std::variant<std::monostate, bool, int32_t, int64_t, float, double, std::string, std::shared_ptr<JavaInstance>> value_;
+    std::variant<std::monostate, bool, int32_t, int64_t, float, double, std::string,
+                 std::shared_ptr<JavaInstance>>
+        value_;
 };
 
 std::ostream& operator<<(std::ostream& out, const JavaValue& value);

@@ -4,6 +4,8 @@
 
 namespace android {
 
-JavaObject Player::CurrentActivity() { return JavaClass(CLASS_NAME).GetStatic(CURRENT_ACTIVITY).AsObject(); }
+JavaObject Player::CurrentActivity() {
+    return JavaClass(CLASS_NAME).GetStatic(CURRENT_ACTIVITY).AsObject();
+}
 
 }  // namespace android

@@ -6,9 +6,8 @@
 namespace android {
 
 void SendReceiverMessage(std::string objectName, std::string method, std::string text) {
-    engine::MainThread::Post([objectName = std::move(objectName), method = std::move(method), text = std::move(text)] {
-        engine::SendMessage(objectName, method, text);
-    });
+    engine::MainThread::Post([objectName = std::move(objectName), method = std::move(method),
+                              text = std::move(text)] { engine::SendMessage(objectName, method, text); });
 }
 
 }  // namespace android

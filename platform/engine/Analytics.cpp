@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Clock.h"
@@ -49,14 +48,15 @@ std::string UtcIso(Clock::WallTime t) {
     std::tm tm{};
     gmtime_r(&secs, &tm);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_hour, tm.tm_min, tm.tm_sec, millis);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, millis);
     return buf;
 }
 
 nlohmann::ordered_json ToJson(const AnalyticsParameters& params) {
     auto out = nlohmann::ordered_json::object();
-    for (auto& [name, value] : params) std::visit([&, &n = name](const auto& v) { out[n] = v; }, value.Value());
+    for (auto& [name, value] : params)
+        std::visit([&, &n = name](const auto& v) { out[n] = v; }, value.Value());
     return out;
 }
 
@@ -101,7 +101,8 @@ AnalyticsResult Check(const std::string& name, const AnalyticsParameters& params
     if (params.Size() > Analytics::MAX_PARAMETERS) return AnalyticsResult::TooManyParameters;
     for (auto& [key, value] : params) {
         if (key.empty()) return AnalyticsResult::InvalidData;
-        if (auto* d = std::get_if<double>(&value.Value()); d && !std::isfinite(*d)) return AnalyticsResult::InvalidData;
+        if (auto* d = std::get_if<double>(&value.Value()); d && !std::isfinite(*d))
+            return AnalyticsResult::InvalidData;
     }
     return AnalyticsResult::Ok;
 }
@@ -110,11 +111,16 @@ AnalyticsResult Check(const std::string& name, const AnalyticsParameters& params
 
 const char* AnalyticsResultName(AnalyticsResult result) {
     switch (result) {
-        case AnalyticsResult::Ok: return "Ok";
-        case AnalyticsResult::NotInitialized: return "NotInitialized";
-        case AnalyticsResult::AnalyticsDisabled: return "AnalyticsDisabled";
-        case AnalyticsResult::TooManyParameters: return "TooManyParameters";
-        case AnalyticsResult::InvalidData: return "InvalidData";
+        case AnalyticsResult::Ok:
+            return "Ok";
+        case AnalyticsResult::NotInitialized:
+            return "NotInitialized";
+        case AnalyticsResult::AnalyticsDisabled:
+            return "AnalyticsDisabled";
+        case AnalyticsResult::TooManyParameters:
+            return "TooManyParameters";
+        case AnalyticsResult::InvalidData:
+            return "InvalidData";
     }
     return "?";
 }
@@ -138,7 +144,9 @@ const AnalyticsValue* AnalyticsParameters::Find(std::string_view name) const {
     return nullptr;
 }
 
-AnalyticsResult Analytics::CustomEvent(const std::string& name) { return CustomEvent(name, {}); }
+AnalyticsResult Analytics::CustomEvent(const std::string& name) {
+    return CustomEvent(name, {});
+}
 
 AnalyticsResult Analytics::CustomEvent(const std::string& name, const AnalyticsParameters& parameters) {
     auto& s = State();
@@ -154,7 +162,8 @@ AnalyticsResult Analytics::CustomEvent(const std::string& name, const AnalyticsP
     line["name"] = event.name;
     line["params"] = ToJson(event.params);
     // Text that is not valid UTF-8 is written with replacement characters rather than dropped.
-    if (!AppendLine(LogPath(), line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n"))
+    if (!AppendLine(LogPath(),
+                    line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n"))
         return AnalyticsResult::NotInitialized;
     s.events.push_back(std::move(event));
     return AnalyticsResult::Ok;
@@ -184,6 +193,8 @@ void Analytics::Clear() {
     s.events.clear();
 }
 
-std::string Analytics::LogPath() { return (std::filesystem::path(Paths::PersistentDataPath()) / LOG_FILE).string(); }
+std::string Analytics::LogPath() {
+    return (std::filesystem::path(Paths::PersistentDataPath()) / LOG_FILE).string();
+}
 
 }  // namespace engine

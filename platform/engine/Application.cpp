@@ -31,7 +31,9 @@ namespace {
 
 constexpr size_t DEVICE_ID_DIGITS = 32;
 
-bool NoBrowserInEnvironment() { return std::getenv("KEYRUN_NO_BROWSER") != nullptr; }
+bool NoBrowserInEnvironment() {
+    return std::getenv("KEYRUN_NO_BROWSER") != nullptr;
+}
 
 struct AppState {
     RuntimePlatform platform = RuntimePlatform::Android;
@@ -107,7 +109,9 @@ std::string Printable(const std::string& url) {
 
 }  // namespace
 
-std::string Application::Version() { return KEYRUN_VERSION; }
+std::string Application::Version() {
+    return KEYRUN_VERSION;
+}
 
 RuntimePlatform Application::Platform() {
     std::lock_guard lock(Mutex());
@@ -121,7 +125,8 @@ void Application::SetPlatform(RuntimePlatform platform) {
 
 bool Application::IsEditor() {
     auto p = Platform();
-    return p == RuntimePlatform::LinuxEditor || p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::OSXEditor;
+    return p == RuntimePlatform::LinuxEditor || p == RuntimePlatform::WindowsEditor ||
+           p == RuntimePlatform::OSXEditor;
 }
 
 bool Application::IsDebugBuild() {
@@ -236,10 +241,16 @@ void Application::ApplySleepTimeout() {
         SDL_EnableScreenSaver();
 }
 
-int Application::TargetFrameRate() { return Time::TargetFrameRate(); }
-void Application::SetTargetFrameRate(int fps) { Time::SetTargetFrameRate(fps); }
+int Application::TargetFrameRate() {
+    return Time::TargetFrameRate();
+}
+void Application::SetTargetFrameRate(int fps) {
+    Time::SetTargetFrameRate(fps);
+}
 
-void Application::Quit() { Engine::Quit(); }
+void Application::Quit() {
+    Engine::Quit();
+}
 
 bool Application::IsOpenableURL(const std::string& url) {
     for (unsigned char c : url)
@@ -259,7 +270,9 @@ bool Application::IsOpenableURL(const std::string& url) {
     return false;
 }
 
-std::vector<std::string> Application::BrowserCommand(const std::string& url) { return {"xdg-open", url}; }
+std::vector<std::string> Application::BrowserCommand(const std::string& url) {
+    return {"xdg-open", url};
+}
 
 bool Application::OpenURL(const std::string& url) {
     if (!IsOpenableURL(url)) {

@@ -15,13 +15,17 @@ bool AllOf(std::string_view s, int (*pred)(int)) {
 
 std::string Cased(std::string_view s, bool upper) {
     std::string out(s);
-    for (auto& c : out) c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c)) : std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : out)
+        c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
+                                    : std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
 }  // namespace
 
-std::string SystemLocale::Tag() const { return country.empty() ? language : language + "_" + country; }
+std::string SystemLocale::Tag() const {
+    return country.empty() ? language : language + "_" + country;
+}
 
 SystemLocale SystemLocale::Parse(std::string_view name) {
     // Drop the encoding and the modifier: "de_DE.UTF-8@euro" -> "de_DE".
@@ -40,7 +44,8 @@ SystemLocale SystemLocale::Parse(std::string_view name) {
         auto p = parts[i];
         if (p.size() == 4 && AllOf(p, std::isalpha) && out.script.empty() && out.country.empty()) {
             out.script = Cased(p.substr(0, 1), true) + Cased(p.substr(1), false);
-        } else if (out.country.empty() && ((p.size() == 2 && AllOf(p, std::isalpha)) || (p.size() == 3 && AllOf(p, std::isdigit)))) {
+        } else if (out.country.empty() &&
+                   ((p.size() == 2 && AllOf(p, std::isalpha)) || (p.size() == 3 && AllOf(p, std::isdigit)))) {
             out.country = Cased(p, true);
         }
     }

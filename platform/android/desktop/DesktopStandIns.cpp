@@ -2,6 +2,7 @@
 
 #include "platform/android/JavaRegistry.h"
 #include "platform/android/Player.h"
+#include "platform/android/desktop/AlertViewStandIn.h"
 #include "platform/android/desktop/LocaleStandIn.h"
 #include "platform/android/desktop/PlayerStandIn.h"
 #include "platform/android/desktop/SecureSettingsStandIn.h"
@@ -10,8 +11,11 @@ namespace android {
 
 void RegisterDesktopStandIns() {
     JavaRegistry::RegisterDefault(Player::CLASS_NAME, [] { return std::make_shared<PlayerStandIn>(); });
-    JavaRegistry::RegisterDefault(SecureSettingsStandIn::CLASS_NAME, [] { return std::make_shared<SecureSettingsStandIn>(); });
-    JavaRegistry::RegisterDefault(LocaleStandIn::CLASS_NAME, [] { return std::make_shared<LocaleStandIn>(); });
+    JavaRegistry::RegisterDefault(SecureSettingsStandIn::CLASS_NAME,
+                                  [] { return std::make_shared<SecureSettingsStandIn>(); });
+    JavaRegistry::RegisterDefault(LocaleStandIn::CLASS_NAME,
+                                  [] { return std::make_shared<LocaleStandIn>(); });
+    RegisterAlertViewStandIn();
 }
 
 }  // namespace android

@@ -93,9 +93,12 @@ TEST_F(DesktopStandInsTest, OtherSettingsAreNullAndAResolverIsRequired) {
     EXPECT_TRUE(JavaClass(SECURE).CallStatic("getString", {JavaValue(), "android_id"}).IsNone());
     EXPECT_TRUE(LogLines().Contains("getString needs a content resolver", LogLevel::Error));
     LogLines().Clear();
-    EXPECT_TRUE(JavaClass(SECURE).CallStatic("getString", {android::Player::CurrentActivity(), "android_id"}).IsNone());
+    EXPECT_TRUE(JavaClass(SECURE)
+                    .CallStatic("getString", {android::Player::CurrentActivity(), "android_id"})
+                    .IsNone());
     EXPECT_TRUE(LogLines().Contains("getString needs a content resolver", LogLevel::Error));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(DataDir()) / "android_id")) << "no id made for a failed call";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(DataDir()) / "android_id"))
+        << "no id made for a failed call";
 }
 
 TEST_F(DesktopStandInsTest, DefaultLocaleFollowsTheEnvironment) {

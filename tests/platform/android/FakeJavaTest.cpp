@@ -1,7 +1,6 @@
-#include "platform/android/FakeJava.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/android/FakeJava.h"
 #include "platform/android/JavaClass.h"
 #include "platform/android/JavaProxy.h"
 #include "platform/android/JavaRegistry.h"
@@ -55,7 +54,8 @@ TEST_F(FakeJavaTest, RecordsEveryKindOfCallInOrder) {
     EXPECT_EQ(tags[0].kind, JavaCall::Kind::Static);
     EXPECT_EQ(tags[0].args, (JavaArgs{"Game_Start", "{\"a\":\"1\"}"}));
     EXPECT_EQ(fake.Count(PLUGIN), 5u);
-    EXPECT_FALSE(LogLines().Contains("Java", LogLevel::Error)) << "unanswered calls of a fake class are silent";
+    EXPECT_FALSE(LogLines().Contains("Java", LogLevel::Error))
+        << "unanswered calls of a fake class are silent";
     fake.Clear();
     EXPECT_TRUE(fake.Calls().empty());
 }
@@ -91,8 +91,10 @@ TEST_F(FakeJavaTest, RecordsProxyCallbacksAndAnswerFailuresAreContained) {
         a.at(1).AsObject().Call("OnAccept");
         return JavaValue();
     });
-    fake.Answer(PLUGIN, "broken", [](const JavaArgs&) -> JavaValue { throw std::runtime_error("bad answer"); });
-    auto listener = std::make_shared<android::JavaProxy>("com.vantor.quillframe.alertview.AlertViewPluginListener");
+    fake.Answer(PLUGIN, "broken",
+                [](const JavaArgs&) -> JavaValue { throw std::runtime_error("bad answer"); });
+    auto listener =
+        std::make_shared<android::JavaProxy>("com.vantor.quillframe.alertview.AlertViewPluginListener");
     int accepted = 0;
     listener->On("OnAccept", [&](const JavaArgs&) {
         ++accepted;

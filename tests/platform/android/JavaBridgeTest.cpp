@@ -87,16 +87,28 @@ TEST_F(JavaBridgeTest, MissingClassesMembersAndNullObjectsLogAndAnswerNone) {
         const char* error;
     };
     const std::vector<Case> cases = {
-        {"unknown class static", [] { return JavaClass("com.example.Nope").CallStatic("run", {1}); }, "Java class not found: com.example.Nope"},
-        {"unknown class field", [] { return JavaClass("com.example.Nope").GetStatic("X"); }, "Java class not found: com.example.Nope"},
-        {"unknown class constructor", [] { return JavaValue(JavaClass("com.example.Nope").New()); }, "Java class not found: com.example.Nope"},
-        {"unknown static method", [] { return JavaClass(COUNTER).CallStatic("subtract", {1, "a"}); }, "Java method not found: com.example.Counter.subtract(int, String)"},
-        {"unknown static field", [] { return JavaClass(COUNTER).GetStatic("NAME"); }, "Java field not found: com.example.Counter.NAME"},
-        {"no matching constructor", [] { return JavaValue(JavaClass(COUNTER).New({"ten"})); }, "Java constructor not found: com.example.Counter(String)"},
-        {"unknown instance method", [] { return JavaClass(COUNTER).New({1}).Call("reset"); }, "Java method not found: com.example.Counter.reset()"},
-        {"unknown instance field", [] { return JavaClass(COUNTER).New({1}).Get("size"); }, "Java field not found: com.example.Counter.size"},
+        {"unknown class static", [] { return JavaClass("com.example.Nope").CallStatic("run", {1}); },
+         "Java class not found: com.example.Nope"},
+        {"unknown class field", [] { return JavaClass("com.example.Nope").GetStatic("X"); },
+         "Java class not found: com.example.Nope"},
+        {"unknown class constructor", [] { return JavaValue(JavaClass("com.example.Nope").New()); },
+         "Java class not found: com.example.Nope"},
+        {"unknown static method",
+         [] {
+             return JavaClass(COUNTER).CallStatic("subtract", {1, "a"});
+         },
+         "Java method not found: com.example.Counter.subtract(int, String)"},
+        {"unknown static field", [] { return JavaClass(COUNTER).GetStatic("NAME"); },
+         "Java field not found: com.example.Counter.NAME"},
+        {"no matching constructor", [] { return JavaValue(JavaClass(COUNTER).New({"ten"})); },
+         "Java constructor not found: com.example.Counter(String)"},
+        {"unknown instance method", [] { return JavaClass(COUNTER).New({1}).Call("reset"); },
+         "Java method not found: com.example.Counter.reset()"},
+        {"unknown instance field", [] { return JavaClass(COUNTER).New({1}).Get("size"); },
+         "Java field not found: com.example.Counter.size"},
         {"null object", [] { return JavaObject().Call("increment"); }, "on a null object"},
-        {"stand-in throws", [] { return JavaClass(COUNTER).CallStatic("explode"); }, "Java exception in com.example.Counter.explode: boom"},
+        {"stand-in throws", [] { return JavaClass(COUNTER).CallStatic("explode"); },
+         "Java exception in com.example.Counter.explode: boom"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +131,8 @@ TEST_F(JavaBridgeTest, ResetDropsRegisteredClassesAndRemakesDefaults) {
     auto activity2 = JavaClass("com.keyrun.engine.Player").GetStatic("currentActivity").AsObject();
     ASSERT_FALSE(activity2.IsNull());
     EXPECT_FALSE(activity1.SameObject(activity2)) << "each world has its own stand-ins";
-    EXPECT_TRUE(activity2.SameObject(JavaClass("com.keyrun.engine.Player").GetStatic("currentActivity").AsObject()));
+    EXPECT_TRUE(
+        activity2.SameObject(JavaClass("com.keyrun.engine.Player").GetStatic("currentActivity").AsObject()));
 }
 
 TEST_F(JavaBridgeTest, DefaultStandInsAddedByOtherModulesAppearInEveryWorld) {
@@ -156,9 +169,11 @@ TEST_F(JavaBridgeTest, ProxiesAnswerJavaCallsByMethodName) {
     JavaObject asJava(listener);
     EXPECT_EQ(asJava.Call("toString").AsText(), "<proxy com.example.Listener>");
     EXPECT_TRUE(asJava.Call("equals", {asJava}).AsBool());
-    EXPECT_FALSE(asJava.Call("equals", {JavaObject(std::make_shared<JavaProxy>("com.example.Listener"))}).AsBool());
+    EXPECT_FALSE(
+        asJava.Call("equals", {JavaObject(std::make_shared<JavaProxy>("com.example.Listener"))}).AsBool());
     EXPECT_TRUE(asJava.Call("onOther").IsNone());
-    EXPECT_TRUE(LogLines().Contains("Java method not found: com.example.Listener.onOther()", LogLevel::Error));
+    EXPECT_TRUE(
+        LogLines().Contains("Java method not found: com.example.Listener.onOther()", LogLevel::Error));
 }
 
 TEST_F(JavaBridgeTest, MainThreadProxyHandlersRunOnTheMainThreadNextFrame) {
@@ -215,7 +230,8 @@ TEST(JavaValueTest, KindsAndConversions) {
 
     EXPECT_EQ(JavaValue("a"), JavaValue(std::string("a")));
     EXPECT_NE(JavaValue(1), JavaValue(1L)) << "int and long are different kinds";
-    EXPECT_EQ(android::JavaSignature({1, "s", JavaValue(), 2.0, true}), "(int, String, null, double, boolean)");
+    EXPECT_EQ(android::JavaSignature({1, "s", JavaValue(), 2.0, true}),
+              "(int, String, null, double, boolean)");
     EXPECT_EQ(JavaValue("s").ToString(), "\"s\"");
     EXPECT_EQ(JavaValue(5L).ToString(), "5L");
 }

@@ -1,9 +1,8 @@
-#include "platform/android/ReceiverMessage.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "platform/android/ReceiverMessage.h"
 #include "platform/engine/GameObject.h"
 #include "tests/support/WorldFixture.h"
 
@@ -20,7 +19,9 @@ public:
     std::vector<Delivery> got;
     void Awake() override {
         for (const char* m : {"OnShareScreenComplete", "OnAccept"})
-            SetMessageHandler(m, [this, m](const std::string& text) { got.push_back({m, text, std::this_thread::get_id()}); });
+            SetMessageHandler(m, [this, m](const std::string& text) {
+                got.push_back({m, text, std::this_thread::get_id()});
+            });
     }
 };
 
@@ -36,7 +37,8 @@ protected:
 
 TEST_F(ReceiverMessageTest, MessagesFromOtherThreadsArriveOnTheMainThreadInOrder) {
     std::thread native([] {
-        android::SendReceiverMessage("QuillframeReceiver", "OnShareScreenComplete", R"({"Method":"mail","Completed":true})");
+        android::SendReceiverMessage("QuillframeReceiver", "OnShareScreenComplete",
+                                     R"({"Method":"mail","Completed":true})");
         android::SendReceiverMessage("QuillframeReceiver", "OnAccept", "");
     });
     native.join();

@@ -1,14 +1,12 @@
-#include "platform/engine/Analytics.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/engine/Analytics.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Reset.h"
 #include "tests/support/WorldFixture.h"

@@ -1,5 +1,3 @@
-#include "platform/engine/Application.h"
-
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Reset.h"
@@ -125,7 +124,8 @@ TEST_F(ApplicationTest, TestWorldsAndTheEnvironmentSwitchTheBrowserOff) {
         ScopedEnv off("KEYRUN_NO_BROWSER", "1");
         EXPECT_FALSE(Application::LaunchesBrowser());
     }
-    EXPECT_EQ(Application::BrowserCommand("https://a.example/?x=1;y"), (std::vector<std::string>{"xdg-open", "https://a.example/?x=1;y"}));
+    EXPECT_EQ(Application::BrowserCommand("https://a.example/?x=1;y"),
+              (std::vector<std::string>{"xdg-open", "https://a.example/?x=1;y"}));
 }
 
 // A stand-in xdg-open on PATH writes the arguments it got, one per line; a shell reading the address
@@ -142,7 +142,8 @@ TEST_F(ApplicationTest, TheBrowserGetsTheAddressAsOneArgumentWithoutAShell) {
                << "mv '" << argsFile.string() << ".tmp' '" << argsFile.string() << "'\n";
     }
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-    ScopedEnv path("PATH", bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
+    ScopedEnv path("PATH",
+                   bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
     ScopedEnv on("KEYRUN_NO_BROWSER", std::nullopt);
     Application::SetLaunchesBrowser(true);
 

@@ -1,8 +1,7 @@
-#include "platform/engine/SystemLocale.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/engine/SystemLanguage.h"
+#include "platform/engine/SystemLocale.h"
 
 namespace {
 
