@@ -66,6 +66,9 @@ AppState& State() {
     return *state;
 }
 
+// Registered at start-up, so even the first ResetWorld of a test program switches the browser off.
+[[maybe_unused]] const bool stateRegistered = (State(), true);
+
 bool IsDeviceId(const std::string& s) {
     if (s.size() != DEVICE_ID_DIGITS) return false;
     for (char c : s)
