@@ -8,7 +8,9 @@ DigitSprites::DigitSprites(const std::array<Texture, 10>& digits) {
     for (int i = 0; i < 10; ++i) Set(char('0' + i), digits[i]);
 }
 
-void DigitSprites::Set(char c, Texture texture) { glyphs_[uint8_t(c)] = std::move(texture); }
+void DigitSprites::Set(char c, Texture texture) {
+    glyphs_[uint8_t(c)] = std::move(texture);
+}
 
 float DigitSprites::GlyphWidth(char c, float height) const {
     const Texture& t = glyphs_[uint8_t(c)];
@@ -36,8 +38,12 @@ void DigitSprites::Draw(Renderer& renderer, std::string_view text, Vec2 position
     // Work in "screen-facing" world terms: left is toward smaller screen x, top toward smaller screen y.
     const float right = view.scaleX < 0 ? -1.f : 1.f;
     const float down = view.YUp() ? -1.f : 1.f;
-    float left = position.x - right * (hAlign == HAlign::Center ? size.x / 2 : hAlign == HAlign::Right ? size.x : 0);
-    const float top = position.y - down * (vAlign == VAlign::Middle ? height / 2 : vAlign == VAlign::Bottom ? height : 0);
+    float left = position.x - right * (hAlign == HAlign::Center  ? size.x / 2
+                                       : hAlign == HAlign::Right ? size.x
+                                                                 : 0);
+    const float top = position.y - down * (vAlign == VAlign::Middle   ? height / 2
+                                           : vAlign == VAlign::Bottom ? height
+                                                                      : 0);
     const float bottom = top + down * height;
     TextureDraw draw;
     draw.tint = tint;

@@ -30,8 +30,8 @@ public:
     // Width and height of the row for a text at this height (world units).
     Vec2 Measure(std::string_view text, float height) const;
     // Draws the row with its box placed against `position` by the alignment (as seen on screen).
-    void Draw(Renderer& renderer, std::string_view text, Vec2 position, float height, HAlign hAlign = HAlign::Left,
-              VAlign vAlign = VAlign::Top, Color tint = Color::White()) const;
+    void Draw(Renderer& renderer, std::string_view text, Vec2 position, float height,
+              HAlign hAlign = HAlign::Left, VAlign vAlign = VAlign::Top, Color tint = Color::White()) const;
     void Draw(Renderer& renderer, long long number, Vec2 position, float height, HAlign hAlign = HAlign::Left,
               VAlign vAlign = VAlign::Top, Color tint = Color::White()) const {
         Draw(renderer, std::to_string(number), position, height, hAlign, vAlign, tint);

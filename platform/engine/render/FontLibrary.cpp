@@ -9,8 +9,8 @@
 #include <tuple>
 
 #include "platform/engine/Log.h"
-#include "platform/engine/Paths.h"
 #include "platform/engine/Reset.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/render/Utf8Reader.h"
 
 namespace engine {
@@ -18,7 +18,8 @@ namespace {
 
 bool HasFontExtension(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
 }
 
@@ -51,12 +52,15 @@ FontLibrary& FontLibrary::Shared() {
 }
 
 FontLibrary::FontLibrary() {
-    if (!TTF_WasInit() && TTF_Init() != 0) Log::Error(std::string("[Render] Can't start SDL_ttf: ") + TTF_GetError());
+    if (!TTF_WasInit() && TTF_Init() != 0)
+        Log::Error(std::string("[Render] Can't start SDL_ttf: ") + TTF_GetError());
     FcInit();
     ResetMappings();
 }
 
-FontLibrary::~FontLibrary() { Clear(); }
+FontLibrary::~FontLibrary() {
+    Clear();
+}
 
 void FontLibrary::ResetMappings() {
     mappings_ = {{"Fonts/fontLatin", "DejaVu Sans"},
@@ -107,11 +111,9 @@ FontLibrary::Resolved FontLibrary::ResolveUncached(const std::string& name, bool
         Log::Error("[Render] Font file '" + pattern + "' for '" + name + "' not found");
         return r;
     }
-    if (mapped == mappings_.end()) {
-        for (const char* ext : {".ttf", ".otf", ".ttc"}) {
-            const std::string candidate = Paths::AssetsPath() + "/" + name + ext;
-            if (IsFile(candidate)) return fromFile(candidate);
-        }
+    // A font shipped in the resources under this name.
+    if (mapped == mappings_.end() && Resources::Exists(name)) {
+        if (auto path = Resources::FindPath(name); path && HasFontExtension(*path)) return fromFile(*path);
     }
 
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
@@ -156,8 +158,8 @@ FontLibrary::Resolved FontLibrary::ResolveUncached(const std::string& name, bool
     }
     FcPatternDestroy(match);
     if (!r.familyMatched) {
-        Log::Warning("[Render] Font '" + wanted + "' for '" + name + "' is not installed; using '" + face.family +
-                     "'");
+        Log::Warning("[Render] Font '" + wanted + "' for '" + name + "' is not installed; using '" +
+                     face.family + "'");
     }
     r.face = std::move(face);
     return r;

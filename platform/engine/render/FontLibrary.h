@@ -1,15 +1,15 @@
 #pragma once
 // Fonts by name. A logical name ("Fonts/fontLatin", "Fonts/fontJapanese", "Fonts/fontKorean") maps to a
 // fontconfig pattern (or a font file path) and resolves to an installed font file; a path to a
-// .ttf/.otf/.ttc file, or a font file in the assets folder under the name, is used as is; any other name
-// is taken as a fontconfig pattern. Open fonts are kept per face, pixel size and outline, the least recently used closed first.
-// Main thread only.
+// .ttf/.otf/.ttc file, or a font file among the resources under the name, is used as is; any other name
+// is taken as a fontconfig pattern. Open fonts are kept per face, pixel size and outline, the least recently
+// used closed first. Main thread only.
 #include <list>
 #include <map>
 #include <optional>
-#include <tuple>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -19,8 +19,8 @@ namespace engine {
 
 struct FontFace {
     std::string file;
-    int index = 0;           // face inside a collection (.ttc)
-    std::string family;      // as the font names itself
+    int index = 0;                 // face inside a collection (.ttc)
+    std::string family;            // as the font names itself
     bool syntheticBold = false;    // bold asked for, the face is not: emboldened when drawn
     bool syntheticItalic = false;  // likewise slanted
     bool operator==(const FontFace&) const = default;

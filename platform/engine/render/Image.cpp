@@ -38,7 +38,9 @@ void Image::Set(int x, int y, Rgba8 c) {
     p[3] = c.a;
 }
 
-void Image::Fill(Rgba8 c) { FillRect(0, 0, width_, height_, c); }
+void Image::Fill(Rgba8 c) {
+    FillRect(0, 0, width_, height_, c);
+}
 
 void Image::FillRect(int x, int y, int w, int h, Rgba8 c) {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);

@@ -3,9 +3,14 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string_view>
 
 #include "platform/engine/Log.h"
 
@@ -31,20 +36,128 @@ uint32_t ReadBigEndian32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-// A PNG announces its size in its first chunk; refuse huge ones before anything is allocated for them.
-bool PngHeaderTooLarge(std::span<const uint8_t> b) {
-    static const uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (b.size() < 24 || std::memcmp(b.data(), SIGNATURE, 8) != 0) return false;
-    if (std::memcmp(b.data() + 12, "IHDR", 4) != 0) return false;
-    const uint32_t w = ReadBigEndian32(b.data() + 16), h = ReadBigEndian32(b.data() + 20);
-    return w > uint32_t(ImageCodec::MAX_SIDE) || h > uint32_t(ImageCodec::MAX_SIDE);
+bool TooLarge(uint32_t w, uint32_t h) {
+    return w > uint32_t(ImageCodec::MAX_SIDE) || h > uint32_t(ImageCodec::MAX_SIDE) ||
+           uint64_t(w) * h > uint64_t(ImageCodec::MAX_PIXELS);
+}
+
+enum class Format { Png, Jpeg, Svg, Other };
+
+Format Sniff(std::span<const uint8_t> b) {
+    static const uint8_t PNG[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b.size() >= 8 && std::memcmp(b.data(), PNG, 8) == 0) return Format::Png;
+    if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return Format::Jpeg;
+    SDL_RWops* rw = SDL_RWFromConstMem(b.data(), int(b.size()));
+    const bool svg = rw && IMG_isSVG(rw);
+    if (rw) SDL_RWclose(rw);
+    return svg ? Format::Svg : Format::Other;
+}
+
+// Pictures announce their size in their headers; huge ones are refused before anything is allocated.
+bool HeaderTooLarge(std::span<const uint8_t> b, Format format) {
+    if (format == Format::Png) {
+        if (b.size() < 24 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return false;
+        return TooLarge(ReadBigEndian32(b.data() + 16), ReadBigEndian32(b.data() + 20));
+    }
+    if (format == Format::Jpeg) {
+        // Walk the marker segments up to the first start-of-frame.
+        size_t p = 2;
+        while (p + 4 <= b.size()) {
+            if (b[p] != 0xFF) return false;
+            const uint8_t marker = b[p + 1];
+            if (marker == 0xFF) {
+                ++p;
+                continue;
+            }
+            if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+                p += 2;
+                continue;
+            }
+            const size_t length = (size_t(b[p + 2]) << 8) | b[p + 3];
+            const bool frame =
+                marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame && p + 9 <= b.size()) {
+                const uint32_t h = (uint32_t(b[p + 5]) << 8) | b[p + 6];
+                const uint32_t w = (uint32_t(b[p + 7]) << 8) | b[p + 8];
+                return TooLarge(w, h);
+            }
+            if (length < 2) return false;
+            p += 2 + length;
+        }
+    }
+    return false;
+}
+
+// The SVG reader inside SDL_image leaks the parsed document when it finds no size in it, so documents
+// must declare one on their root element: positive width and height, or a viewBox of positive size.
+// The root tag is read as that reader reads it: the text stops at a NUL, a tag ends at the first '>',
+// attributes are name=value pairs with quoted values.
+struct SvgRoot {
+    float width = 0, height = 0;
+    float viewBox[4] = {0, 0, 0, 0};
+};
+
+float LeadingNumber(const std::string& text, size_t& pos) {
+    while (pos < text.size() && (std::isspace(static_cast<unsigned char>(text[pos])) || text[pos] == ','))
+        ++pos;
+    const char* begin = text.c_str() + pos;
+    char* end = nullptr;
+    const float v = std::strtof(begin, &end);
+    pos += size_t(end - begin);
+    return end != begin && std::isfinite(v) ? v : 0;
+}
+
+std::optional<SvgRoot> ReadSvgRoot(std::span<const uint8_t> bytes) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    text = text.substr(0, text.find('\0'));
+    size_t start = text.find("<svg");
+    while (start != std::string_view::npos && start + 4 < text.size() &&
+           !std::isspace(static_cast<unsigned char>(text[start + 4])) && text[start + 4] != '>' &&
+           text[start + 4] != '/') {
+        start = text.find("<svg", start + 1);
+    }
+    if (start == std::string_view::npos) return std::nullopt;
+    const size_t close = text.find('>', start);
+    if (close == std::string_view::npos) return std::nullopt;
+    const std::string_view tag = text.substr(start + 4, close - start - 4);
+    SvgRoot root;
+    size_t p = 0;
+    auto space = [&] {
+        while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p]))) ++p;
+    };
+    while (true) {
+        space();
+        if (p >= tag.size() || tag[p] == '/') break;
+        const size_t nameStart = p;
+        while (p < tag.size() && !std::isspace(static_cast<unsigned char>(tag[p])) && tag[p] != '=') ++p;
+        const std::string_view name = tag.substr(nameStart, p - nameStart);
+        while (p < tag.size() && tag[p] != '\'' && tag[p] != '"') ++p;  // past '=' to the quote
+        if (p >= tag.size()) break;
+        const char quote = tag[p++];
+        const size_t valueEnd = tag.find(quote, p);
+        if (valueEnd == std::string_view::npos) break;
+        const std::string value(tag.substr(p, valueEnd - p));
+        p = valueEnd + 1;
+        size_t at = 0;
+        if (name == "width") root.width = LeadingNumber(value, at);
+        if (name == "height") root.height = LeadingNumber(value, at);
+        if (name == "viewBox") {
+            for (float& v : root.viewBox) v = LeadingNumber(value, at);
+        }
+    }
+    return root;
+}
+
+bool SvgDeclaresSize(std::span<const uint8_t> bytes) {
+    const std::optional<SvgRoot> root = ReadSvgRoot(bytes);
+    if (!root) return false;
+    return (root->width > 0 && root->height > 0) || (root->viewBox[2] > 0 && root->viewBox[3] > 0);
 }
 
 // Converts any decoded surface to tightly packed RGBA bytes and frees it.
 ImageResult FromSurface(SDL_Surface* surface, const std::string& name) {
     if (!surface) return Fail(name, IMG_GetError());
-    if (surface->w > ImageCodec::MAX_SIDE || surface->h > ImageCodec::MAX_SIDE || surface->w <= 0 ||
-        surface->h <= 0) {
+    if (surface->w <= 0 || surface->h <= 0 || TooLarge(uint32_t(surface->w), uint32_t(surface->h))) {
         const std::string why = "size " + std::to_string(surface->w) + "x" + std::to_string(surface->h);
         SDL_FreeSurface(surface);
         return Fail(name, why + " out of range");
@@ -77,7 +190,9 @@ struct VectorSink {
         rw->size = [](SDL_RWops* ctx) -> Sint64 { return Sint64(Of(ctx).out->size()); };
         rw->seek = [](SDL_RWops* ctx, Sint64 offset, int whence) -> Sint64 {
             VectorSink& s = Of(ctx);
-            const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? s.pos : Sint64(s.out->size());
+            const Sint64 base = whence == RW_SEEK_SET   ? 0
+                                : whence == RW_SEEK_CUR ? s.pos
+                                                        : Sint64(s.out->size());
             if (base + offset < 0) return SDL_SetError("seek before the start");
             return s.pos = base + offset;
         };
@@ -105,16 +220,27 @@ struct VectorSink {
 ImageResult ImageCodec::Decode(std::span<const uint8_t> bytes, const std::string& name) {
     EnsureImageInit();
     if (bytes.empty()) return Fail(name, "no data");
-    if (PngHeaderTooLarge(bytes)) return Fail(name, "picture larger than the limit");
+    if (bytes.size() > size_t(INT32_MAX)) return Fail(name, "too many bytes");
+    const Format format = Sniff(bytes);
+    if (format == Format::Svg) return Fail(name, "SVG is read only from the game's own files (DecodeSvg)");
+    if (format == Format::Other) return Fail(name, "not a PNG or JPEG picture");
+    if (HeaderTooLarge(bytes, format)) return Fail(name, "picture larger than the limit");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return Fail(name, SDL_GetError());
-    return FromSurface(IMG_Load_RW(rw, 1), name);
+    // The format's own reader: SDL_image's generic entry would still try every other reader on bytes
+    // that fail this one's signature check.
+    SDL_Surface* surface = format == Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
+    return FromSurface(surface, name);
 }
 
 ImageResult ImageCodec::DecodeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return Fail(path, "file not found or unreadable");
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!bytes.empty() && bytes.size() <= size_t(INT32_MAX) && Sniff(bytes) == Format::Svg) {
+        return DecodeSvg(bytes, path, 0, 0);
+    }
     return Decode(bytes, path);
 }
 
@@ -122,12 +248,18 @@ ImageResult ImageCodec::DecodeSvg(std::span<const uint8_t> bytes, const std::str
                                   int height) {
     EnsureImageInit();
     if (bytes.empty()) return Fail(name, "no data");
-    if (width < 0 || height < 0 || width > MAX_SIDE || height > MAX_SIDE) return Fail(name, "size out of range");
+    if (bytes.size() > size_t(INT32_MAX)) return Fail(name, "too many bytes");
+    if (width < 0 || height < 0 || width > MAX_SIDE || height > MAX_SIDE)
+        return Fail(name, "size out of range");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return Fail(name, SDL_GetError());
     if (!IMG_isSVG(rw)) {
         SDL_RWclose(rw);
         return Fail(name, "not an SVG document");
+    }
+    if (!SvgDeclaresSize(bytes)) {
+        SDL_RWclose(rw);
+        return Fail(name, "SVG document without a width and height or a viewBox");
     }
     SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, height);
     SDL_RWclose(rw);
@@ -146,8 +278,9 @@ PngResult ImageCodec::EncodePng(const Image& image) {
         fail("the image is empty");
         return r;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.Data()), image.Width(),
-                                                        image.Height(), 32, image.Pitch(), SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.Data()), image.Width(), image.Height(),
+                                           32, image.Pitch(), SDL_PIXELFORMAT_RGBA32);
     if (!s) {
         fail(SDL_GetError());
         return r;

@@ -1,7 +1,11 @@
 #pragma once
-// Reading and writing picture files: PNG, JPEG and SVG in (by content, not by name), PNG out.
-// Outside bytes never crash the reader: a damaged or unknown file gives an error result and an error
-// line "[Render] ..." in the log.
+// Reading and writing picture files: PNG, JPEG and SVG in, recognised by content; PNG out. Outside bytes
+// never crash the reader: a damaged or unknown file gives an error result and an error line "[Render] ..." in
+// the log.
+//
+// SVG is for the game's own icons only (files on disk, or DecodeSvg): Decode refuses it, because the
+// SVG reader in SDL_image is not fit for untrusted input (it leaks on documents without a size). An SVG
+// document must declare its size on its root element: width and height, or a viewBox.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -29,11 +33,14 @@ struct PngResult {
 
 class ImageCodec {
 public:
-    // Pictures wider or taller than this are refused before they are decoded.
+    // Pictures wider or taller than this, or with more pixels, are refused (from their headers, before
+    // anything is allocated for them).
     static constexpr int MAX_SIDE = 16384;
+    static constexpr int64_t MAX_PIXELS = 32ll << 20;
 
-    // `name` only labels log lines and errors.
+    // PNG or JPEG from any source (downloads included); `name` only labels log lines and errors.
     static ImageResult Decode(std::span<const uint8_t> bytes, const std::string& name);
+    // A picture file of the game's own, SVG included (at its document size).
     static ImageResult DecodeFile(const std::string& path);
     // Rasterises SVG text at this size; a size of 0 keeps the document's own size on that axis (or
     // keeps the aspect ratio when the other one is given).

@@ -7,18 +7,30 @@ namespace engine {
 
 const char* DrawKindName(DrawKind kind) {
     switch (kind) {
-        case DrawKind::Viewport: return "Viewport";
-        case DrawKind::Clip: return "Clip";
-        case DrawKind::Rect: return "Rect";
-        case DrawKind::RoundedRect: return "RoundedRect";
-        case DrawKind::Ellipse: return "Ellipse";
-        case DrawKind::Gradient: return "Gradient";
-        case DrawKind::Line: return "Line";
-        case DrawKind::Texture: return "Texture";
-        case DrawKind::Mesh: return "Mesh";
-        case DrawKind::Text: return "Text";
-        case DrawKind::BeginOffscreen: return "BeginOffscreen";
-        case DrawKind::EndOffscreen: return "EndOffscreen";
+        case DrawKind::Viewport:
+            return "Viewport";
+        case DrawKind::Clip:
+            return "Clip";
+        case DrawKind::Rect:
+            return "Rect";
+        case DrawKind::RoundedRect:
+            return "RoundedRect";
+        case DrawKind::Ellipse:
+            return "Ellipse";
+        case DrawKind::Gradient:
+            return "Gradient";
+        case DrawKind::Line:
+            return "Line";
+        case DrawKind::Texture:
+            return "Texture";
+        case DrawKind::Mesh:
+            return "Mesh";
+        case DrawKind::Text:
+            return "Text";
+        case DrawKind::BeginOffscreen:
+            return "BeginOffscreen";
+        case DrawKind::EndOffscreen:
+            return "EndOffscreen";
     }
     return "?";
 }
@@ -143,7 +155,8 @@ void NullRenderer::DrawTexture(const Texture& texture, const TextureDraw& draw) 
     }
 }
 
-void NullRenderer::DrawMesh(const Texture& texture, std::span<const Vertex> vertices, std::span<const int> indices) {
+void NullRenderer::DrawMesh(const Texture& texture, std::span<const Vertex> vertices,
+                            std::span<const int> indices) {
     if (auto* c = Record(DrawKind::Mesh)) {
         c->texture = texture;
         c->count = int(vertices.size());

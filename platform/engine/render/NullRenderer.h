@@ -48,7 +48,8 @@ public:
     void FillGradient(const Rect& rect, Color from, Color to, GradientDirection direction) override;
     void DrawLine(Vec2 from, Vec2 to, float width, Color color) override;
     void DrawTexture(const Texture& texture, const TextureDraw& draw) override;
-    void DrawMesh(const Texture& texture, std::span<const Vertex> vertices, std::span<const int> indices) override;
+    void DrawMesh(const Texture& texture, std::span<const Vertex> vertices,
+                  std::span<const int> indices) override;
     void DrawText(std::string_view text, Vec2 position, const TextStyle& style) override;
 
     bool ReadPixels(Image& out) override;

@@ -17,7 +17,9 @@ public:
     const Image& Pixels() const { return pixels_; }
     PngResult EncodePng() const { return ImageCodec::EncodePng(pixels_); }
     // The captured frame as a drawable picture.
-    Texture ToTexture(std::string name = "offscreen") const { return Texture::FromImage(pixels_, std::move(name)); }
+    Texture ToTexture(std::string name = "offscreen") const {
+        return Texture::FromImage(pixels_, std::move(name));
+    }
 
     // Back ends store the pixels read back here.
     void SetPixels(Image pixels) { pixels_ = std::move(pixels); }

@@ -73,7 +73,8 @@ public:
     // --- Pictures ---
     virtual void DrawTexture(const Texture& texture, const TextureDraw& draw) = 0;
     // Triangles (three indices each) over vertices in world units, coloured and, with a texture, textured.
-    virtual void DrawMesh(const Texture& texture, std::span<const Vertex> vertices, std::span<const int> indices) = 0;
+    virtual void DrawMesh(const Texture& texture, std::span<const Vertex> vertices,
+                          std::span<const int> indices) = 0;
 
     // --- Text (UTF-8) ---
     // The text's box is placed against `position` by the style's alignment.

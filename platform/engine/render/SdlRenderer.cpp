@@ -17,9 +17,15 @@
 namespace engine {
 namespace {
 
-Uint8 Byte(float v) { return Uint8(std::lround(Clamp01(v) * 255.f)); }
-SDL_Color ToSdl(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
-SDL_BlendMode ToSdl(BlendMode m) { return m == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+Uint8 Byte(float v) {
+    return Uint8(std::lround(Clamp01(v) * 255.f));
+}
+SDL_Color ToSdl(const Color& c) {
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
+SDL_BlendMode ToSdl(BlendMode m) {
+    return m == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
 
 struct DeviceTexture {
     SDL_Texture* texture = nullptr;
@@ -36,7 +42,9 @@ constexpr size_t MASK_MAX_BYTES = 16u << 20;
 constexpr size_t MASK_MAX_COUNT = 256;
 
 // Mask sizes are kept to quarter pixels, so an animated radius reuses a handful of masks.
-float Quarter(float v) { return std::round(v * 4.f) / 4.f; }
+float Quarter(float v) {
+    return std::round(v * 4.f) / 4.f;
+}
 
 struct Mask {
     uint64_t key;
@@ -137,12 +145,13 @@ struct SdlRenderer::State {
         d.width = image.Width();
         d.height = image.Height();
         if (!d.texture) {
-            d.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.Width(),
-                                          image.Height());
+            d.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                          image.Width(), image.Height());
             if (!d.texture) {
                 d.failed = true;
-                Log::Error("[Render] Can't create texture '" + texture.Name() + "' (" + std::to_string(image.Width()) +
-                           "x" + std::to_string(image.Height()) + "): " + SDL_GetError());
+                Log::Error("[Render] Can't create texture '" + texture.Name() + "' (" +
+                           std::to_string(image.Width()) + "x" + std::to_string(image.Height()) +
+                           "): " + SDL_GetError());
                 return nullptr;
             }
             SDL_SetTextureScaleMode(d.texture, SDL_ScaleModeLinear);
@@ -173,8 +182,8 @@ struct SdlRenderer::State {
             return &*it->second;
         }
         const Image image = make();
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.Width(),
-                                           image.Height());
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                           image.Width(), image.Height());
         if (!t) {
             Log::Error(std::string("[Render] Can't create a shape mask: ") + SDL_GetError());
             return nullptr;
@@ -277,9 +286,15 @@ SdlRenderer::~SdlRenderer() {
     }
 }
 
-SDL_Renderer* SdlRenderer::Native() const { return s_->renderer; }
-SDL_Surface* SdlRenderer::Surface() const { return s_->ownedSurface; }
-void SdlRenderer::SetTextCache(TextCache& cache) { s_->text = &cache; }
+SDL_Renderer* SdlRenderer::Native() const {
+    return s_->renderer;
+}
+SDL_Surface* SdlRenderer::Surface() const {
+    return s_->ownedSurface;
+}
+void SdlRenderer::SetTextCache(TextCache& cache) {
+    s_->text = &cache;
+}
 size_t SdlRenderer::DeviceTextureCount() const {
     size_t n = 0;
     for (auto& [id, d] : s_->textures) n += d.texture != nullptr;
@@ -312,23 +327,39 @@ void SdlRenderer::EndFrame() {
     s.last = s.current;
 }
 
-int SdlRenderer::Width() const { return s_->width; }
-int SdlRenderer::Height() const { return s_->height; }
-RenderStats SdlRenderer::LastFrameStats() const { return s_->last; }
+int SdlRenderer::Width() const {
+    return s_->width;
+}
+int SdlRenderer::Height() const {
+    return s_->height;
+}
+RenderStats SdlRenderer::LastFrameStats() const {
+    return s_->last;
+}
 
 void SdlRenderer::SetViewport(const PixelRect& viewport) {
     s_->viewport = viewport;
     s_->ApplyViewportAndClip();
 }
-PixelRect SdlRenderer::Viewport() const { return s_->viewport; }
+PixelRect SdlRenderer::Viewport() const {
+    return s_->viewport;
+}
 void SdlRenderer::SetClip(const std::optional<PixelRect>& clip) {
     s_->clip = clip;
     s_->ApplyViewportAndClip();
 }
-void SdlRenderer::SetTransform(const ViewTransform& transform) { s_->transform = transform; }
-const ViewTransform& SdlRenderer::Transform() const { return s_->transform; }
-void SdlRenderer::SetBlendMode(BlendMode mode) { s_->blend = mode; }
-BlendMode SdlRenderer::GetBlendMode() const { return s_->blend; }
+void SdlRenderer::SetTransform(const ViewTransform& transform) {
+    s_->transform = transform;
+}
+const ViewTransform& SdlRenderer::Transform() const {
+    return s_->transform;
+}
+void SdlRenderer::SetBlendMode(BlendMode mode) {
+    s_->blend = mode;
+}
+BlendMode SdlRenderer::GetBlendMode() const {
+    return s_->blend;
+}
 
 void SdlRenderer::FillRect(const Rect& rect, Color color) {
     State& s = *s_;
@@ -370,8 +401,10 @@ void SdlRenderer::FillRoundedRect(const Rect& rect, float radius, Color color) {
     const SDL_Rect source{0, 0, cw, ch};
     const float fcw = float(cw), fch = float(ch);
     s.Copy(mask->texture, &source, {float(x0), float(y0), fcw, fch}, 0, nullptr, SDL_FLIP_NONE, color);
-    s.Copy(mask->texture, &source, {float(x1 - cw), float(y0), fcw, fch}, 0, nullptr, SDL_FLIP_HORIZONTAL, color);
-    s.Copy(mask->texture, &source, {float(x0), float(y1 - ch), fcw, fch}, 0, nullptr, SDL_FLIP_VERTICAL, color);
+    s.Copy(mask->texture, &source, {float(x1 - cw), float(y0), fcw, fch}, 0, nullptr, SDL_FLIP_HORIZONTAL,
+           color);
+    s.Copy(mask->texture, &source, {float(x0), float(y1 - ch), fcw, fch}, 0, nullptr, SDL_FLIP_VERTICAL,
+           color);
     s.Copy(mask->texture, &source, {float(x1 - cw), float(y1 - ch), fcw, fch}, 0, nullptr,
            SDL_RendererFlip(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL), color);
     s.SetDrawColor(color);
@@ -402,8 +435,8 @@ void SdlRenderer::FillEllipse(Vec2 center, Vec2 radii, Color color) {
                          (uint64_t((lcx - rx) * 4) << 8) | uint64_t((lcy - ry) * 4);
     const Mask* mask = s.MaskFor(key, [&] { return ShapeMask::Ellipse(rx, ry, lcx, lcy); });
     if (!mask) return;
-    s.Copy(mask->texture, nullptr, {left, top, float(mask->width), float(mask->height)}, 0, nullptr, SDL_FLIP_NONE,
-           color);
+    s.Copy(mask->texture, nullptr, {left, top, float(mask->width), float(mask->height)}, 0, nullptr,
+           SDL_FLIP_NONE, color);
 }
 
 void SdlRenderer::FillGradient(const Rect& rect, Color from, Color to, GradientDirection direction) {
@@ -452,8 +485,8 @@ void SdlRenderer::DrawTexture(const Texture& texture, const TextureDraw& draw) {
     if (!(p.w > 0 && p.h > 0)) return;
     SDL_Rect source{0, 0, texture.Width(), texture.Height()};
     if (draw.source.w > 0 && draw.source.h > 0) {
-        source = {int(std::lround(draw.source.x)), int(std::lround(draw.source.y)), int(std::lround(draw.source.w)),
-                  int(std::lround(draw.source.h))};
+        source = {int(std::lround(draw.source.x)), int(std::lround(draw.source.y)),
+                  int(std::lround(draw.source.w)), int(std::lround(draw.source.h))};
     }
     const int flip = (draw.flipX ? SDL_FLIP_HORIZONTAL : 0) | (draw.flipY ? SDL_FLIP_VERTICAL : 0);
     if (draw.rotation == 0) {
@@ -463,14 +496,16 @@ void SdlRenderer::DrawTexture(const Texture& texture, const TextureDraw& draw) {
         s.Copy(device, &source, dest, 0, nullptr, SDL_RendererFlip(flip), draw.tint);
         return;
     }
-    const Vec2 pivot = t.Apply(Vec2{draw.dest.x + draw.pivot.x * draw.dest.w, draw.dest.y + draw.pivot.y * draw.dest.h});
+    const Vec2 pivot =
+        t.Apply(Vec2{draw.dest.x + draw.pivot.x * draw.dest.w, draw.dest.y + draw.pivot.y * draw.dest.h});
     const SDL_FPoint center{pivot.x - p.x, pivot.y - p.y};
     const float sign = (t.scaleX < 0) != (t.scaleY < 0) ? -1.f : 1.f;
     const SDL_FRect dest{p.x, p.y, p.w, p.h};
     s.Copy(device, &source, dest, double(draw.rotation * sign), &center, SDL_RendererFlip(flip), draw.tint);
 }
 
-void SdlRenderer::DrawMesh(const Texture& texture, std::span<const Vertex> vertices, std::span<const int> indices) {
+void SdlRenderer::DrawMesh(const Texture& texture, std::span<const Vertex> vertices,
+                           std::span<const int> indices) {
     State& s = *s_;
     if (s.clippedOut || indices.empty()) return;
     SDL_Texture* device = nullptr;
@@ -485,8 +520,9 @@ void SdlRenderer::DrawMesh(const Texture& texture, std::span<const Vertex> verti
     }
     s.indices.clear();
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        if (indices[i] < 0 || indices[i + 1] < 0 || indices[i + 2] < 0 || size_t(indices[i]) >= vertices.size() ||
-            size_t(indices[i + 1]) >= vertices.size() || size_t(indices[i + 2]) >= vertices.size()) {
+        if (indices[i] < 0 || indices[i + 1] < 0 || indices[i + 2] < 0 ||
+            size_t(indices[i]) >= vertices.size() || size_t(indices[i + 1]) >= vertices.size() ||
+            size_t(indices[i + 2]) >= vertices.size()) {
             continue;  // a bad triangle is dropped, not read out of bounds
         }
         s.indices.insert(s.indices.end(), {indices[i], indices[i + 1], indices[i + 2]});
@@ -497,7 +533,8 @@ void SdlRenderer::DrawMesh(const Texture& texture, std::span<const Vertex> verti
 void SdlRenderer::DrawText(std::string_view text, Vec2 position, const TextStyle& style) {
     State& s = *s_;
     if (text.empty() || s.clippedOut) return;
-    if (!(style.color.a > 0) && !(style.outlineColor.a > 0 && style.outlineWidth > 0) && !(style.shadowColor.a > 0)) {
+    if (!(style.color.a > 0) && !(style.outlineColor.a > 0 && style.outlineWidth > 0) &&
+        !(style.shadowColor.a > 0)) {
         return;
     }
     const float ppu = s.transform.PixelsPerUnitY();
@@ -519,9 +556,11 @@ void SdlRenderer::DrawText(std::string_view text, Vec2 position, const TextStyle
     const float ow = float(rendered->outline.Width()), oh = float(rendered->outline.Height());
     auto layer = [&](float dx, float dy, const Color& glyphColor, const Color& outlineColor) {
         if (outline && outlineColor.a > 0) {
-            s.Copy(outline, nullptr, {x + dx - o, y + dy - o, ow, oh}, 0, nullptr, SDL_FLIP_NONE, outlineColor);
+            s.Copy(outline, nullptr, {x + dx - o, y + dy - o, ow, oh}, 0, nullptr, SDL_FLIP_NONE,
+                   outlineColor);
         }
-        if (glyphColor.a > 0) s.Copy(glyphs, nullptr, {x + dx, y + dy, w, h}, 0, nullptr, SDL_FLIP_NONE, glyphColor);
+        if (glyphColor.a > 0)
+            s.Copy(glyphs, nullptr, {x + dx, y + dy, w, h}, 0, nullptr, SDL_FLIP_NONE, glyphColor);
     };
     if (style.shadowColor.a > 0) {
         const float dx = std::round(style.shadowOffset.x * s.transform.PixelsPerUnitX());
@@ -536,7 +575,8 @@ bool SdlRenderer::ReadPixels(Image& out) {
     SDL_RenderFlush(s.renderer);
     SDL_RenderSetViewport(s.renderer, nullptr);
     Image image(s.width, s.height);
-    const int rc = SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.Data(), image.Pitch());
+    const int rc =
+        SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.Data(), image.Pitch());
     s.ApplyViewportAndClip();
     if (rc != 0) {
         Log::Error(std::string("[Render] Can't read pixels back: ") + SDL_GetError());
@@ -559,8 +599,8 @@ bool SdlRenderer::BeginOffscreen(OffscreenTarget& target, Color clear) {
     }
     if (!s.target || s.targetWidth != target.Width() || s.targetHeight != target.Height()) {
         if (s.target) SDL_DestroyTexture(s.target);
-        s.target = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, target.Width(),
-                                     target.Height());
+        s.target = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     target.Width(), target.Height());
         s.targetWidth = s.target ? target.Width() : 0;
         s.targetHeight = s.target ? target.Height() : 0;
         if (!s.target) {

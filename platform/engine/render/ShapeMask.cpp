@@ -5,7 +5,9 @@
 
 namespace engine {
 
-float ShapeMask::Coverage(float d) { return std::clamp(0.5f - d, 0.f, 1.f); }
+float ShapeMask::Coverage(float d) {
+    return std::clamp(0.5f - d, 0.f, 1.f);
+}
 
 float ShapeMask::EllipseDistance(float x, float y, float rx, float ry) {
     if (rx <= 0 || ry <= 0) return 1e9f;
@@ -39,7 +41,8 @@ Image ShapeMask::RoundedCorner(float rx, float ry) {
         for (int x = 0; x < w; ++x) {
             const float px = float(x) + 0.5f;
             // Past the arc's centre on either axis the edge is straight (the rectangle's side).
-            const float d = (px >= rx || py >= ry) ? -std::min(px, py) : EllipseDistance(px - rx, py - ry, rx, ry);
+            const float d =
+                (px >= rx || py >= ry) ? -std::min(px, py) : EllipseDistance(px - rx, py - ry, rx, ry);
             const float a = Coverage(d);
             if (a > 0) mask.Set(x, y, {255, 255, 255, uint8_t(std::lround(a * 255.f))});
         }

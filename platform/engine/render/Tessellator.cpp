@@ -47,8 +47,8 @@ void Tessellator::RoundedRectPath(const Rect& r, float rx, float ry, std::vector
     }
 }
 
-void Tessellator::FillConvex(std::span<const Vec2> path, Color color, float rim, std::vector<Vertex>& vertices,
-                             std::vector<int>& indices) {
+void Tessellator::FillConvex(std::span<const Vec2> path, Color color, float rim,
+                             std::vector<Vertex>& vertices, std::vector<int>& indices) {
     const int n = int(path.size());
     if (n < 3) return;
     const int base = int(vertices.size());

@@ -41,7 +41,8 @@ Image ToImage(SDL_Surface* surface) {
 
 SDL_Surface* RenderWhite(TTF_Font* font, const std::string& text, int wrap, bool multiline) {
     const SDL_Color white{255, 255, 255, 255};
-    if (wrap > 0 || multiline) return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, uint32_t(wrap));
+    if (wrap > 0 || multiline)
+        return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, uint32_t(wrap));
     return TTF_RenderUTF8_Blended(font, text.c_str(), white);
 }
 
@@ -83,9 +84,11 @@ TextCache::Key TextCache::MakeKey(std::string_view text, const TextStyle& style,
     k.pixelSize = PixelSize(style, ppu);
     k.wrap = style.wrapWidth > 0 ? std::max(1, int(std::lround(style.wrapWidth * ppu))) : 0;
     k.outline = style.outlineWidth > 0 ? std::max(1, int(std::lround(style.outlineWidth * ppu))) : 0;
-    k.flags = (style.bold ? FLAG_BOLD : 0) | (style.italic ? FLAG_ITALIC : 0) | (style.fallback ? FLAG_FALLBACK : 0);
+    k.flags = (style.bold ? FLAG_BOLD : 0) | (style.italic ? FLAG_ITALIC : 0) |
+              (style.fallback ? FLAG_FALLBACK : 0);
     // Alignment changes the picture only when there are several lines.
-    if (k.wrap > 0 || text.find('\n') != std::string_view::npos) k.flags |= uint8_t(int(style.hAlign) << FLAG_ALIGN_SHIFT);
+    if (k.wrap > 0 || text.find('\n') != std::string_view::npos)
+        k.flags |= uint8_t(int(style.hAlign) << FLAG_ALIGN_SHIFT);
     return k;
 }
 
@@ -109,7 +112,8 @@ std::shared_ptr<const RenderedText> TextCache::Get(std::string_view text, const 
 std::shared_ptr<const RenderedText> TextCache::Render(const Key& key, const TextStyle& style) {
     ++rasterised_;
     auto fail = [&](const std::string& why) -> std::shared_ptr<const RenderedText> {
-        Log::Error("[Render] Can't draw text '" + key.text.substr(0, 40) + "' with font '" + key.font + "': " + why);
+        Log::Error("[Render] Can't draw text '" + key.text.substr(0, 40) + "' with font '" + key.font +
+                   "': " + why);
         return nullptr;
     };
     std::optional<FontFace> face = fonts_.Resolve(key.font, style.bold, style.italic);
@@ -125,7 +129,8 @@ std::shared_ptr<const RenderedText> TextCache::Render(const Key& key, const Text
     if (!face) return fail("no such font");
 
     const bool multiline = key.text.find('\n') != std::string::npos;
-    const int styleBits = (face->syntheticBold ? TTF_STYLE_BOLD : 0) | (face->syntheticItalic ? TTF_STYLE_ITALIC : 0);
+    const int styleBits =
+        (face->syntheticBold ? TTF_STYLE_BOLD : 0) | (face->syntheticItalic ? TTF_STYLE_ITALIC : 0);
     const int align = style.hAlign == HAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                       : style.hAlign == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                       : TTF_WRAPPED_ALIGN_LEFT;

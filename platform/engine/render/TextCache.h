@@ -18,11 +18,11 @@ namespace engine {
 class FontLibrary;
 
 struct RenderedText {
-    Texture glyphs;    // white text on transparent, width x height
-    Texture outline;   // white outline, (width + 2 outlinePixels) square around it; empty without outline
+    Texture glyphs;   // white text on transparent, width x height
+    Texture outline;  // white outline, (width + 2 outlinePixels) square around it; empty without outline
     int width = 0, height = 0;
     int outlinePixels = 0;
-    int pixelSize = 0;  // em size the text was rendered at
+    int pixelSize = 0;   // em size the text was rendered at
     std::string family;  // font family actually used (a fallback when the style's font lacked glyphs)
 };
 
@@ -40,7 +40,8 @@ public:
 
     // The text rendered for a view of this many pixels per world unit. Null for an empty text or when no
     // font can be opened (logged once per text).
-    std::shared_ptr<const RenderedText> Get(std::string_view text, const TextStyle& style, float pixelsPerUnit = 1);
+    std::shared_ptr<const RenderedText> Get(std::string_view text, const TextStyle& style,
+                                            float pixelsPerUnit = 1);
 
     // Size of the text's box in world units (the outline spills outside it); {0, 0} for an empty text.
     // Renders the text into the cache when it is not there yet.

@@ -36,7 +36,9 @@ Texture Texture::FromImage(Image image, std::string name) {
     return Texture(std::move(d));
 }
 
-TextureResult Texture::LoadFile(const std::string& path) { return FromDecoded(ImageCodec::DecodeFile(path), path); }
+TextureResult Texture::LoadFile(const std::string& path) {
+    return FromDecoded(ImageCodec::DecodeFile(path), path);
+}
 
 TextureResult Texture::LoadBytes(std::span<const uint8_t> bytes, std::string name) {
     return FromDecoded(ImageCodec::Decode(bytes, name), name);
@@ -46,16 +48,24 @@ TextureResult Texture::LoadSvg(std::span<const uint8_t> bytes, std::string name,
     return FromDecoded(ImageCodec::DecodeSvg(bytes, name, width, height), name);
 }
 
-int Texture::Width() const { return data_ ? data_->image.Width() : 0; }
-int Texture::Height() const { return data_ ? data_->image.Height() : 0; }
+int Texture::Width() const {
+    return data_ ? data_->image.Width() : 0;
+}
+int Texture::Height() const {
+    return data_ ? data_->image.Height() : 0;
+}
 
 const std::string& Texture::Name() const {
     static const std::string none;
     return data_ ? data_->name : none;
 }
 
-uint64_t Texture::Id() const { return data_ ? data_->id : 0; }
-uint64_t Texture::Version() const { return data_ ? data_->version : 0; }
+uint64_t Texture::Id() const {
+    return data_ ? data_->id : 0;
+}
+uint64_t Texture::Version() const {
+    return data_ ? data_->version : 0;
+}
 
 const Image& Texture::Pixels() const {
     static const Image none;
@@ -68,6 +78,8 @@ void Texture::Update(Image image) {
     ++data_->version;
 }
 
-uint64_t Texture::ReleasedCount() { return released.load(std::memory_order_relaxed); }
+uint64_t Texture::ReleasedCount() {
+    return released.load(std::memory_order_relaxed);
+}
 
 }  // namespace engine

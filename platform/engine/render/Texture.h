@@ -21,10 +21,11 @@ public:
 
     // A picture drawn in code.
     static Texture FromImage(Image image, std::string name = {});
-    // PNG, JPEG or SVG, recognised by content; SVG keeps its document size.
+    // A file of the game's own: PNG, JPEG or SVG, recognised by content; SVG keeps its document size.
     static TextureResult LoadFile(const std::string& path);
+    // Raster bytes from any source (a download): PNG, JPEG; SVG is refused here.
     static TextureResult LoadBytes(std::span<const uint8_t> bytes, std::string name);
-    // SVG rasterised at this size (0 on one axis keeps the aspect ratio).
+    // SVG text of the game's own (an icon), rasterised at this size (0 on one axis keeps the aspect ratio).
     static TextureResult LoadSvg(std::span<const uint8_t> bytes, std::string name, int width, int height);
 
     bool Valid() const { return data_ != nullptr; }

@@ -1,7 +1,6 @@
-#include "platform/engine/render/DigitSprites.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/engine/render/DigitSprites.h"
 #include "platform/engine/render/NullRenderer.h"
 
 namespace {

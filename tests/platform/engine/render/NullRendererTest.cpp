@@ -1,7 +1,6 @@
-#include "platform/engine/render/NullRenderer.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/engine/render/NullRenderer.h"
 #include "platform/engine/render/OffscreenTarget.h"
 
 namespace {

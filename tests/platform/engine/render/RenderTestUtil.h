@@ -22,8 +22,8 @@ inline void StartSdl() {
 }
 
 inline bool Near(engine::Rgba8 a, engine::Rgba8 b, int tolerance = 3) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
-           std::abs(a.a - b.a) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
 }
 
 inline std::string Show(engine::Rgba8 c) {
@@ -31,10 +31,10 @@ inline std::string Show(engine::Rgba8 c) {
            std::to_string(c.a) + ")";
 }
 
-#define EXPECT_PIXEL(image, x, y, expected)                                                                 \
-    EXPECT_TRUE(::rendertest::Near((image).At(x, y), (expected)))                                            \
-        << "pixel (" << (x) << "," << (y) << ") is " << ::rendertest::Show((image).At(x, y)) << ", expected " \
-        << ::rendertest::Show(expected)
+#define EXPECT_PIXEL(image, x, y, expected)                                                  \
+    EXPECT_TRUE(::rendertest::Near((image).At(x, y), (expected)))                            \
+        << "pixel (" << (x) << "," << (y) << ") is " << ::rendertest::Show((image).At(x, y)) \
+        << ", expected " << ::rendertest::Show(expected)
 
 constexpr engine::Rgba8 BLACK{0, 0, 0, 255};
 constexpr engine::Rgba8 WHITE{255, 255, 255, 255};
@@ -46,7 +46,8 @@ constexpr engine::Rgba8 BLUE{0, 0, 255, 255};
 struct Coverage {
     int inside = 0, outside = 0;
 };
-inline Coverage CountChanged(const engine::Image& image, engine::Rgba8 background, int x0, int y0, int x1, int y1) {
+inline Coverage CountChanged(const engine::Image& image, engine::Rgba8 background, int x0, int y0, int x1,
+                             int y1) {
     Coverage c;
     for (int y = 0; y < image.Height(); ++y) {
         for (int x = 0; x < image.Width(); ++x) {

@@ -1,10 +1,9 @@
-#include "platform/engine/render/SdlRenderer.h"
-
 #include <cmath>
 #include <numbers>
 
 #include "platform/engine/render/ImageCodec.h"
 #include "platform/engine/render/OffscreenTarget.h"
+#include "platform/engine/render/SdlRenderer.h"
 #include "tests/platform/engine/render/RenderTestUtil.h"
 
 namespace {
@@ -34,7 +33,7 @@ protected:
 
 TEST_F(SdlRendererTest, RectanglesLandWhereTheYUpViewPutsThem) {
     BeginYUp();
-    renderer->FillRect({10, 20, 50, 30}, Color(1, 0, 0));       // pixels x 10..59, y 150..179
+    renderer->FillRect({10, 20, 50, 30}, Color(1, 0, 0));          // pixels x 10..59, y 150..179
     renderer->FillRect({100, 150, 40, 40}, Color(0, 0, 1, 0.5f));  // pixels x 100..139, y 10..49
     renderer->EndFrame();
     const Image f = Frame();
@@ -56,9 +55,9 @@ TEST_F(SdlRendererTest, RoundedRectangleHasFilledMiddleClearCornersAndSoftArcs) 
     renderer->EndFrame();
     const Image f = Frame();
     EXPECT_PIXEL(f, 100, 120, WHITE);
-    EXPECT_PIXEL(f, 41, 120, WHITE);   // left edge, mid-height: straight side, fully covered
-    EXPECT_PIXEL(f, 100, 81, WHITE);   // top edge, mid-width
-    EXPECT_PIXEL(f, 40, 80, BLACK);    // corner pixels lie outside the arc
+    EXPECT_PIXEL(f, 41, 120, WHITE);  // left edge, mid-height: straight side, fully covered
+    EXPECT_PIXEL(f, 100, 81, WHITE);  // top edge, mid-width
+    EXPECT_PIXEL(f, 40, 80, BLACK);   // corner pixels lie outside the arc
     EXPECT_PIXEL(f, 42, 82, BLACK);
     EXPECT_PIXEL(f, 159, 159, BLACK);
     // Outside the sides: the soft rim reaches at most half a pixel out (the software renderer puts
@@ -114,7 +113,8 @@ TEST_F(SdlRendererTest, EllipseUsesBothRadii) {
 TEST_F(SdlRendererTest, GradientsRunTopToBottomAndLeftToRight) {
     BeginYUp();
     renderer->FillGradient({0, 100, 100, 100}, Color(1, 0, 0), Color(0, 0, 1), GradientDirection::Vertical);
-    renderer->FillGradient({100, 100, 100, 100}, Color(0, 0, 0), Color(1, 1, 1), GradientDirection::Horizontal);
+    renderer->FillGradient({100, 100, 100, 100}, Color(0, 0, 0), Color(1, 1, 1),
+                           GradientDirection::Horizontal);
     renderer->EndFrame();
     const Image f = Frame();
     // Vertical: red at the top of the rectangle on screen, blue at its bottom, mixed between.
@@ -159,7 +159,7 @@ TEST_F(SdlRendererTest, TexturedSpriteIsTintedFadedFlippedAndCut) {
     EXPECT_PIXEL(f, 24, 8, GREEN);
     EXPECT_PIXEL(f, 8, 24, BLUE);
     EXPECT_PIXEL(f, 24, 24, WHITE);
-    EXPECT_PIXEL(f, 48, 8, (Rgba8{128, 0, 0, 255}));       // half alpha over black
+    EXPECT_PIXEL(f, 48, 8, (Rgba8{128, 0, 0, 255}));          // half alpha over black
     EXPECT_PIXEL(f, 112 - 8, 24, (Rgba8{128, 255, 0, 255}));  // white * (0.5, 1, 0)
     EXPECT_PIXEL(f, 88, 8, (Rgba8{128, 0, 0, 255}));
     EXPECT_PIXEL(f, 128, 8, GREEN);  // mirrored: green now on the left
@@ -232,10 +232,10 @@ TEST_F(SdlRendererTest, ViewportMovesTheOriginAndClipCutsDrawing) {
 
 TEST_F(SdlRendererTest, LinesAndMeshes) {
     renderer->BeginFrame(Color::Black());
-    renderer->DrawLine({10, 20}, {190, 20}, 0, Color::White());    // one pixel
-    renderer->DrawLine({10, 60}, {190, 60}, 10, Color(1, 0, 0));   // y 55..65
-    const Vertex tri[3] = {{{20, 100}, Color(0, 1, 0), {}}, {{180, 100}, Color(0, 1, 0), {}},
-                           {{100, 180}, Color(0, 1, 0), {}}};
+    renderer->DrawLine({10, 20}, {190, 20}, 0, Color::White());   // one pixel
+    renderer->DrawLine({10, 60}, {190, 60}, 10, Color(1, 0, 0));  // y 55..65
+    const Vertex tri[3] = {
+        {{20, 100}, Color(0, 1, 0), {}}, {{180, 100}, Color(0, 1, 0), {}}, {{100, 180}, Color(0, 1, 0), {}}};
     const int good[3] = {0, 1, 2};
     renderer->DrawMesh(Texture(), tri, good);
     const int bad[6] = {0, 1, 7, -1, 2, 1};  // out-of-range indices: dropped, never read

@@ -32,8 +32,9 @@ TEST_F(TextTest, LogicalFontNamesResolveToInstalledFamilies) {
         const char* name;
         const char* family;
     };
-    for (const Case& c : {Case{"Fonts/fontLatin", "DejaVu Sans"}, Case{"Fonts/fontJapanese", "Noto Sans CJK JP"},
-                          Case{"Fonts/fontKorean", "Noto Sans CJK KR"}}) {
+    for (const Case& c :
+         {Case{"Fonts/fontLatin", "DejaVu Sans"}, Case{"Fonts/fontJapanese", "Noto Sans CJK JP"},
+          Case{"Fonts/fontKorean", "Noto Sans CJK KR"}}) {
         auto face = FontLibrary::Shared().Resolve(c.name);
         ASSERT_TRUE(face) << c.name;
         EXPECT_EQ(face->family, c.family) << c.name;
@@ -223,9 +224,9 @@ TEST(Utf8ReaderTest, DecodesAndReplacesMalformedBytes) {
         {"aé", U"aé"},
         {"こん", U"こん"},
         {"\xF0\x9F\x8E\xB9", U"\U0001F3B9"},
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},      // overlong
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong
         {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
-        {"\xE3\x81", U"\uFFFD\uFFFD"},      // cut short
+        {"\xE3\x81", U"\uFFFD\uFFFD"},            // cut short
         {"\x80x", U"\uFFFDx"},
     };
     for (const Case& c : cases) {
