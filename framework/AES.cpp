@@ -23,7 +23,9 @@ bool IsBase64Char(char c) {
 
 }  // namespace
 
-std::string AES::StrAesKey() { return GlobalContext::Environment().stringCipherKey; }
+std::string AES::StrAesKey() {
+    return GlobalContext::Environment().stringCipherKey;
+}
 
 std::string AES::Encrypt(std::string_view text) {
     if (text.empty()) return std::string();

@@ -1,10 +1,10 @@
 #include "framework/Crypto.h"
 
-#include <memory>
-#include <vector>
-
 #include <openssl/err.h>
 #include <openssl/evp.h>
+
+#include <memory>
+#include <vector>
 
 namespace Vantor {
 namespace {
@@ -29,13 +29,14 @@ struct CipherCtxFree {
 std::string RunCipher(const EVP_CIPHER* cipher, bool encrypt, std::string_view input, std::string_view key,
                       std::string_view iv) {
     if (key.size() != Crypto::AES256_KEY_BYTES)
-        throw CryptoError("Specified key is not a valid size for this algorithm (" + std::to_string(key.size()) +
-                          " bytes, 32 expected)");
+        throw CryptoError("Specified key is not a valid size for this algorithm (" +
+                          std::to_string(key.size()) + " bytes, 32 expected)");
     if (EVP_CIPHER_iv_length(cipher) > 0 && iv.size() != Crypto::AES_BLOCK_BYTES)
         throw CryptoError("Specified initialization vector does not match the block size (" +
                           std::to_string(iv.size()) + " bytes, 16 expected)");
     if (!encrypt && input.size() % Crypto::AES_BLOCK_BYTES != 0)
-        throw CryptoError("The input data is not a complete block (" + std::to_string(input.size()) + " bytes)");
+        throw CryptoError("The input data is not a complete block (" + std::to_string(input.size()) +
+                          " bytes)");
     if (!encrypt && input.empty()) throw CryptoError("The input data is empty");
 
     std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
@@ -70,7 +71,9 @@ int Base64Value(unsigned char c) {
     return -1;
 }
 
-bool IsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSpace(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 }  // namespace
 
@@ -112,8 +115,8 @@ std::string Crypto::Pbkdf2HmacSha1(std::string_view password, std::string_view s
     if (iterations < 1) throw CryptoError("PBKDF2 needs at least one iteration");
     std::string out(length, '\0');
     if (PKCS5_PBKDF2_HMAC_SHA1(password.data(), static_cast<int>(password.size()),
-                               reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
-                               iterations, static_cast<int>(length),
+                               reinterpret_cast<const unsigned char*>(salt.data()),
+                               static_cast<int>(salt.size()), iterations, static_cast<int>(length),
                                reinterpret_cast<unsigned char*>(out.data())) != 1)
         throw CryptoError(OpenSslError("PBKDF2 failed"));
     return out;
@@ -125,7 +128,8 @@ std::string Crypto::Base64Encode(std::string_view bytes) {
     out.reserve((bytes.size() + 2) / 3 * 4);
     size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
-        uint32_t v = (uint32_t(uint8_t(bytes[i])) << 16) | (uint32_t(uint8_t(bytes[i + 1])) << 8) | uint8_t(bytes[i + 2]);
+        uint32_t v = (uint32_t(uint8_t(bytes[i])) << 16) | (uint32_t(uint8_t(bytes[i + 1])) << 8) |
+                     uint8_t(bytes[i + 2]);
         out += ALPHABET[(v >> 18) & 63];
         out += ALPHABET[(v >> 12) & 63];
         out += ALPHABET[(v >> 6) & 63];
@@ -173,7 +177,8 @@ std::string Crypto::Base64Decode(std::string_view text) {
             v[k] = Base64Value(c);
             if (v[k] < 0) throw CryptoError(notBase64);
         }
-        uint32_t bits = (uint32_t(v[0]) << 18) | (uint32_t(v[1]) << 12) | (uint32_t(v[2]) << 6) | uint32_t(v[3]);
+        uint32_t bits =
+            (uint32_t(v[0]) << 18) | (uint32_t(v[1]) << 12) | (uint32_t(v[2]) << 6) | uint32_t(v[3]);
         out += char((bits >> 16) & 0xFF);
         if (pad < 2) out += char((bits >> 8) & 0xFF);
         if (pad < 1) out += char(bits & 0xFF);

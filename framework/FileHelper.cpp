@@ -81,7 +81,9 @@ std::string FromUtf32(std::string_view b, bool bigEndian) {
     return out;
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
 
 void ShowSaveErrorAlert() {
     AlertViewHelper::Instance()->ShowAlertView(FileHelper::ALERT_TITLE, FileHelper::ALERT_MESSAGE,
@@ -100,8 +102,8 @@ std::string FileHelper::DecodeText(std::string_view bytes) {
     return std::string(bytes);
 }
 
-bool FileHelper::SaveFile(std::string_view directory, std::string_view file, std::optional<std::string_view> content,
-                          bool encrypt) {
+bool FileHelper::SaveFile(std::string_view directory, std::string_view file,
+                          std::optional<std::string_view> content, bool encrypt) {
     std::string text(content.value_or(std::string_view()));
     if (encrypt) text = AES::Encrypt(text);
 
@@ -124,7 +126,8 @@ bool FileHelper::SaveFile(std::string_view directory, std::string_view file, std
     return false;
 }
 
-std::optional<std::string> FileHelper::LoadFile(std::string_view directory, std::string_view file, bool decrypt) {
+std::optional<std::string> FileHelper::LoadFile(std::string_view directory, std::string_view file,
+                                                bool decrypt) {
     std::string path = Paths::Combine(directory, file);
     if (path.empty()) return std::nullopt;
     if (!IsSafeName(file)) {

@@ -27,12 +27,13 @@ public:
     // Writes content (none as the empty text), enciphered first with encrypt, replacing the file and
     // creating the folder when it is missing. Never fails its caller: a failed write is logged ("SaveFile
     // error ...") and shown to the user in an alert. Answers whether the file was written.
-    static bool SaveFile(std::string_view directory, std::string_view file, std::optional<std::string_view> content,
-                         bool encrypt);
+    static bool SaveFile(std::string_view directory, std::string_view file,
+                         std::optional<std::string_view> content, bool encrypt);
     // The file's whole text, deciphered with decrypt when it is not empty; none when the path is empty or
     // the file does not exist. A file that exists but cannot be read logs "LoadFile error ..." and throws
     // FileReadError.
-    static std::optional<std::string> LoadFile(std::string_view directory, std::string_view file, bool decrypt);
+    static std::optional<std::string> LoadFile(std::string_view directory, std::string_view file,
+                                               bool decrypt);
 
     static bool IsFileExist(std::string_view directory, std::string_view file);
     // Deletes the file when it exists.

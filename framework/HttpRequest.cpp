@@ -35,7 +35,9 @@ int PrimaryWeight(unsigned char c) {
     return c;
 }
 
-bool IsUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+bool IsUpper(unsigned char c) {
+    return c >= 'A' && c <= 'Z';
+}
 
 engine::Routine SendForm(std::string api, OrderedFields fields, HttpRequest::HttpResponseCallback callback) {
     auto request = engine::WebRequest::PostForm(api, fields.Items());
@@ -73,7 +75,9 @@ std::string HttpRequest::GetHash(const OrderedFields& fields, const std::string&
     sorted.reserve(fields.Size());
     for (const auto& f : fields) sorted.push_back(&f);
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const OrderedFields::Field* x, const OrderedFields::Field* y) { return NameLess(x->first, y->first); });
+                     [](const OrderedFields::Field* x, const OrderedFields::Field* y) {
+                         return NameLess(x->first, y->first);
+                     });
     std::string joined;
     for (const auto* f : sorted) joined += f->second;
     joined += privateKey;
@@ -86,11 +90,17 @@ std::string HttpRequest::GetFullUrl(const std::string& api, const OrderedFields&
     return url;
 }
 
-engine::Component* HttpRequest::Host() { return GlobalContext::Instance(); }
+engine::Component* HttpRequest::Host() {
+    return GlobalContext::Instance();
+}
 
-double HttpRequest::TimeoutSeconds() { return TimeoutOverride().value_or(static_cast<double>(REQUEST_TIME_OUT)); }
+double HttpRequest::TimeoutSeconds() {
+    return TimeoutOverride().value_or(static_cast<double>(REQUEST_TIME_OUT));
+}
 
-void HttpRequest::SetTimeoutOverride(std::optional<double> seconds) { TimeoutOverride() = seconds; }
+void HttpRequest::SetTimeoutOverride(std::optional<double> seconds) {
+    TimeoutOverride() = seconds;
+}
 
 void HttpRequest::Request(const std::string& api, OrderedFields fields, const PlatformData& platform,
                           HttpResponseCallback callback) {
@@ -109,7 +119,8 @@ void HttpRequest::Request(const std::string& api, OrderedFields fields, const Pl
     if (!host || !host->GetGameObject().ActiveInHierarchy()) {
         VtDebug::LogError(TAG, "No root object to send requests");
         if (callback)
-            engine::MainThread::Post([callback] { callback(false, std::string(), "0:No root object to send requests"); });
+            engine::MainThread::Post(
+                [callback] { callback(false, std::string(), "0:No root object to send requests"); });
         return;
     }
     host->StartCoroutine(SendForm(api, std::move(fields), std::move(callback)));

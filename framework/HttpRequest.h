@@ -24,7 +24,8 @@ public:
     static constexpr const char* PUBLIC_KEY_FIELD = "publicKey";
     static constexpr const char* HASH_FIELD = "hash";
 
-    using HttpResponseCallback = std::function<void(bool isSuccess, const std::string& result, const std::string& error)>;
+    using HttpResponseCallback =
+        std::function<void(bool isSuccess, const std::string& result, const std::string& error)>;
 
     // Sends the fields (in their order, then "publicKey", then "hash") to the full endpoint address api.
     // "publicKey" and "hash" belong to the client: values the caller put under those names are replaced.

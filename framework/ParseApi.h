@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,8 +30,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/JsonRecord.h"
 #include "platform/engine/NumberText.h"
@@ -98,16 +97,20 @@ public:
     static std::optional<std::string> TextOf(const J& value) {
         switch (value.type()) {
             case nlohmann::json::value_t::null:
-            case nlohmann::json::value_t::discarded: return std::nullopt;
-            case nlohmann::json::value_t::string: return value.template get_ref<const typename J::string_t&>();
-            case nlohmann::json::value_t::boolean: return engine::NumberText::Format(value.template get<bool>());
+            case nlohmann::json::value_t::discarded:
+                return std::nullopt;
+            case nlohmann::json::value_t::string:
+                return value.template get_ref<const typename J::string_t&>();
+            case nlohmann::json::value_t::boolean:
+                return engine::NumberText::Format(value.template get<bool>());
             case nlohmann::json::value_t::number_integer:
                 return engine::NumberText::Format(value.template get<int64_t>());
             case nlohmann::json::value_t::number_unsigned:
                 return engine::NumberText::Format(value.template get<uint64_t>());
             case nlohmann::json::value_t::number_float:
                 return engine::NumberText::Format(value.template get<double>());
-            default: return value.dump(-1, ' ', false, J::error_handler_t::replace);
+            default:
+                return value.dump(-1, ' ', false, J::error_handler_t::replace);
         }
     }
 
@@ -185,9 +188,9 @@ public:
     }
     // The same over a map of texts (std::map, std::unordered_map or anything with find/end of texts).
     template <class T, class M>
-        requires(!parseapi::Json<M>) && requires(const M& m, const std::string& k) {
-            { m.find(k)->second } -> std::convertible_to<std::string_view>;
-        }
+    requires(!parseapi::Json<M>) && requires(const M& m, const std::string& k) {
+        { m.find(k)->second } -> std::convertible_to<std::string_view>;
+    }
     static T ParseDict(const M& data, const std::string& key, T defaultValue) {
         auto it = data.find(key);
         if (it == data.end()) return defaultValue;
@@ -246,10 +249,10 @@ public:
         return out;
     }
     template <class K, class V, class M>
-        requires parseapi::IsMap<M>::value
-    static std::map<K, V> ConvertDict(const M& dict) {
+    requires parseapi::IsMap<M>::value static std::map<K, V> ConvertDict(const M& dict) {
         std::map<K, V> out;
-        for (const auto& [key, value] : dict) out.insert_or_assign(ParseObject<K>(key), ParseObject<V>(value));
+        for (const auto& [key, value] : dict)
+            out.insert_or_assign(ParseObject<K>(key), ParseObject<V>(value));
         return out;
     }
 
@@ -278,7 +281,8 @@ private:
                 return static_cast<int>(u);
             }
             auto v = value.template get<int64_t>();
-            if (!std::in_range<int>(v)) throw ParseError("Value was either too large or too small for an Int32.");
+            if (!std::in_range<int>(v))
+                throw ParseError("Value was either too large or too small for an Int32.");
             return static_cast<int>(v);
         }
         if (value.is_number_float()) {

@@ -22,10 +22,16 @@ std::string Paths::DocumentsDirectory() {
     return dir;
 }
 
-std::string Paths::FlightCacheDirectory() { return Combine(engine::Paths::PersistentDataPath(), "flight"); }
+std::string Paths::FlightCacheDirectory() {
+    return Combine(engine::Paths::PersistentDataPath(), "flight");
+}
 
-std::string Paths::FlightBinaryDirectory() { return engine::Paths::AssetsPath(); }
+std::string Paths::FlightBinaryDirectory() {
+    return engine::Paths::AssetsPath();
+}
 
-std::string Paths::RootDirectory() { return engine::Paths::PersistentDataPath(); }
+std::string Paths::RootDirectory() {
+    return engine::Paths::PersistentDataPath();
+}
 
 }  // namespace Vantor

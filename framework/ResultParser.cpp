@@ -40,7 +40,8 @@ const Json& ResultMember(const Json& envelope) {
 
 }  // namespace
 
-void ResultParser::Fill(HttpRequestResult& record, bool isSuccess, std::string_view result, std::string_view error) {
+void ResultParser::Fill(HttpRequestResult& record, bool isSuccess, std::string_view result,
+                        std::string_view error) {
     record.requestResult = std::string(result);
     record.requestError = std::string(error);
     record.isSuccess = false;
@@ -58,7 +59,8 @@ void ResultParser::Fill(HttpRequestResult& record, bool isSuccess, std::string_v
             record.isSuccess = status.get<std::string>() == "ok";
         } else if (envelope.contains("error")) {
             const Json& errorObject = envelope["error"];
-            if (!errorObject.is_object()) throw EnvelopeError("The error is not an object: " + errorObject.dump());
+            if (!errorObject.is_object())
+                throw EnvelopeError("The error is not an object: " + errorObject.dump());
             record.errorCode = ErrorMember(errorObject, "code");
             record.errorMessage = ErrorMember(errorObject, "message");
             record.errorDetails = ErrorMember(errorObject, "details");

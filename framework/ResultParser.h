@@ -37,7 +37,8 @@ public:
     static std::vector<std::optional<Json>> ParseDictionaryList(std::string_view response);
 
     // Fills the base fields of a record (ParseResult's work).
-    static void Fill(HttpRequestResult& record, bool isSuccess, std::string_view result, std::string_view error);
+    static void Fill(HttpRequestResult& record, bool isSuccess, std::string_view result,
+                     std::string_view error);
 };
 
 }  // namespace Vantor

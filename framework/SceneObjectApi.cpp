@@ -43,13 +43,15 @@ SceneObjectApi::TaskHandle SceneObjectApi::VtStartTask(engine::Component* compon
     }
     if (!component->GetGameObject().ActiveInHierarchy()) {
         if (showInactiveWarning)
-            VtDebug::LogWarning(TAG, "Cannot start a task: " + component->GetGameObject().Name() + " is inactive");
+            VtDebug::LogWarning(TAG,
+                                "Cannot start a task: " + component->GetGameObject().Name() + " is inactive");
         return 0;
     }
     return component->StartCoroutine(std::move(task));
 }
 
-void SceneObjectApi::VtStopTask(engine::Component* component, TaskHandle& handle, bool showContextNullWarning) {
+void SceneObjectApi::VtStopTask(engine::Component* component, TaskHandle& handle,
+                                bool showContextNullWarning) {
     if (!component) {
         if (showContextNullWarning) VtDebug::LogWarning(TAG, "Cannot stop a task: the component is null");
         return;
@@ -65,7 +67,8 @@ bool SceneObjectApi::VtStartSingletonTask(engine::Component* component, const st
 }
 
 bool SceneObjectApi::VtStartSingletonTask(engine::Component* component, const std::string& taskKey,
-                                          engine::Routine task, std::string& outKey, bool showInactiveWarning) {
+                                          engine::Routine task, std::string& outKey,
+                                          bool showInactiveWarning) {
     outKey = taskKey;
     auto& dict = OnceTaskDict();
     if (dict.count(taskKey)) {
@@ -73,10 +76,12 @@ bool SceneObjectApi::VtStartSingletonTask(engine::Component* component, const st
         VtDebug::LogWarning(TAG, "Task " + taskKey + " is already running on " + name);
         return false;
     }
-    bool usable = component && !component->IsPendingDestroy() && component->GetGameObject().ActiveInHierarchy();
+    bool usable =
+        component && !component->IsPendingDestroy() && component->GetGameObject().ActiveInHierarchy();
     uint64_t generation = NextGeneration()++;
     dict[taskKey] = OnceTask{0, 0, generation};
-    TaskHandle outer = VtStartTask(component, RunOnce(taskKey, generation, std::move(task)), showInactiveWarning);
+    TaskHandle outer =
+        VtStartTask(component, RunOnce(taskKey, generation, std::move(task)), showInactiveWarning);
     auto it = dict.find(taskKey);
     if (it != dict.end() && it->second.generation == generation) {
         if (outer == 0) {
@@ -112,7 +117,9 @@ void SceneObjectApi::VtStopSingletonTask(engine::Component* component, std::stri
     key.clear();
 }
 
-bool SceneObjectApi::IsSingletonTaskRunning(const std::string& key) { return OnceTaskDict().count(key) > 0; }
+bool SceneObjectApi::IsSingletonTaskRunning(const std::string& key) {
+    return OnceTaskDict().count(key) > 0;
+}
 
 void SceneObjectApi::DelayDestroy(engine::Component* component, float delayTime) {
     if (!component) return;

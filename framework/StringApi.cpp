@@ -5,7 +5,9 @@
 namespace Vantor {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
@@ -13,11 +15,14 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-bool IsLineChar(char c) { return c == ',' || c == '\r' || c == '\n'; }
+bool IsLineChar(char c) {
+    return c == ',' || c == '\r' || c == '\n';
+}
 
 }  // namespace
 
-std::vector<std::string_view> StringApi::Split(std::string_view text, char separator, StringSplitOptions options) {
+std::vector<std::string_view> StringApi::Split(std::string_view text, char separator,
+                                               StringSplitOptions options) {
     text = Trim(text);
     std::vector<std::string_view> pieces;
     size_t start = 0;
@@ -70,7 +75,8 @@ std::string StringApi::FormatWithSeparator(std::string_view originalString, int 
     if (separateDelta < 1) throw std::invalid_argument("separateDelta must be at least 1");
     std::string out(originalString);
     size_t step = static_cast<size_t>(separateDelta) + separator.size();
-    for (size_t at = static_cast<size_t>(separateDelta); at < out.size(); at += step) out.insert(at, separator);
+    for (size_t at = static_cast<size_t>(separateDelta); at < out.size(); at += step)
+        out.insert(at, separator);
     return out;
 }
 

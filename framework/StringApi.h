@@ -67,7 +67,8 @@ public:
     // Each pair as "( key, value)", joined by separator, wrapped in the start and end texts.
     template <class Map>
     static std::string SerializeDictionary(const Map& map, std::string_view separator = ",",
-                                           std::string_view addStartText = "", std::string_view addEndText = "") {
+                                           std::string_view addStartText = "",
+                                           std::string_view addEndText = "") {
         std::string out(addStartText);
         bool first = true;
         for (const auto& [key, value] : map) {
@@ -104,11 +105,16 @@ public:
             return ParseApi::TextOf(value).value_or(std::string());
         } else if constexpr (std::is_same_v<U, float>) {
             return engine::NumberText::Format(value, "G7");
-        } else if constexpr (std::is_pointer_v<U> && !std::is_same_v<U, const char*> && !std::is_same_v<U, char*>) {
+        } else if constexpr (std::is_pointer_v<U> && !std::is_same_v<U, const char*> &&
+                             !std::is_same_v<U, char*>) {
             return value ? TextForm(*value) : std::string();
         } else if constexpr (std::is_same_v<U, const char*> || std::is_same_v<U, char*>) {
             return value ? std::string(value) : std::string();
-        } else if constexpr (requires { value.has_value(); *value; } && !parseapi::Json<U>) {
+        } else if constexpr (requires {
+                                 value.has_value();
+                                 *value;
+                             } &&
+                             !parseapi::Json<U>) {
             return value.has_value() ? TextForm(*value) : std::string();
         } else {
             return engine::FormatArg(value).Text({}, engine::Culture::Current());
@@ -116,7 +122,8 @@ public:
     }
 
 private:
-    static std::vector<std::string_view> Split(std::string_view text, char separator, StringSplitOptions options);
+    static std::vector<std::string_view> Split(std::string_view text, char separator,
+                                               StringSplitOptions options);
 };
 
 }  // namespace Vantor

@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const Vantor::CryptoError&) {
     }
     (void)Vantor::AES::Decrypt(text);
-    if (Vantor::Crypto::IsUtf8(text) && Vantor::AES::Decrypt(Vantor::AES::Encrypt(text)) != text) __builtin_trap();
+    if (Vantor::Crypto::IsUtf8(text) && Vantor::AES::Decrypt(Vantor::AES::Encrypt(text)) != text)
+        __builtin_trap();
     return 0;
 }

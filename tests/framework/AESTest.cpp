@@ -1,10 +1,9 @@
-#include "framework/AES.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "framework/AES.h"
 #include "framework/EnvironmentVariables.h"
 #include "framework/GlobalContext.h"
 #include "tests/support/WorldFixture.h"
@@ -67,8 +66,8 @@ TEST_F(AESTest, UndecipherableTextsComeBackUnchangedWithAnErrorLine) {
         return AES::Encrypt("secret under another key");
     }();
     Vantor::GlobalContext::SetEnvironment(env_);
-    for (std::string text : {std::string(R"({"plain":"json"})"), std::string("QUJD"), other,
-                             std::string("not base64 at all")}) {
+    for (std::string text :
+         {std::string(R"({"plain":"json"})"), std::string("QUJD"), other, std::string("not base64 at all")}) {
         LogLines().Clear();
         EXPECT_EQ(AES::Decrypt(text), text);
         EXPECT_TRUE(Logged("Encryption> Decrypt str: " + text + ", Exception: ")) << text;

@@ -1,8 +1,8 @@
-#include "framework/Crypto.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "framework/Crypto.h"
 
 using Vantor::Crypto;
 using Vantor::CryptoError;
@@ -62,9 +62,12 @@ TEST(CryptoTest, AesRefusesBadKeysBlocksAndPadding) {
 }
 
 TEST(CryptoTest, Pbkdf2MatchesRfc6070) {
-    EXPECT_EQ(Hex(Crypto::Pbkdf2HmacSha1("password", "salt", 1, 20)), "0c60c80f961f0e71f3a9b524af6012062fe037a6");
-    EXPECT_EQ(Hex(Crypto::Pbkdf2HmacSha1("password", "salt", 4096, 20)), "4b007901b765489abead49d926f721d065a429c1");
-    EXPECT_EQ(Hex(Crypto::Pbkdf2HmacSha1("passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096, 25)),
+    EXPECT_EQ(Hex(Crypto::Pbkdf2HmacSha1("password", "salt", 1, 20)),
+              "0c60c80f961f0e71f3a9b524af6012062fe037a6");
+    EXPECT_EQ(Hex(Crypto::Pbkdf2HmacSha1("password", "salt", 4096, 20)),
+              "4b007901b765489abead49d926f721d065a429c1");
+    EXPECT_EQ(Hex(Crypto::Pbkdf2HmacSha1("passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt",
+                                         4096, 25)),
               "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038");
     EXPECT_THROW(Crypto::Pbkdf2HmacSha1("p", "s", 0, 20), CryptoError);
 }
@@ -74,7 +77,8 @@ TEST(CryptoTest, Base64RoundTripsAndIsStrict) {
         const char* plain;
         const char* encoded;
     };
-    for (auto c : {Case{"", ""}, Case{"f", "Zg=="}, Case{"fo", "Zm8="}, Case{"foo", "Zm9v"}, Case{"foobar", "Zm9vYmFy"}}) {
+    for (auto c : {Case{"", ""}, Case{"f", "Zg=="}, Case{"fo", "Zm8="}, Case{"foo", "Zm9v"},
+                   Case{"foobar", "Zm9vYmFy"}}) {
         EXPECT_EQ(Crypto::Base64Encode(c.plain), c.encoded);
         EXPECT_EQ(Crypto::Base64Decode(c.encoded), c.plain);
     }
@@ -89,8 +93,8 @@ TEST(CryptoTest, Base64RoundTripsAndIsStrict) {
 TEST(CryptoTest, Utf8Check) {
     EXPECT_TRUE(Crypto::IsUtf8("plain ascii"));
     EXPECT_TRUE(Crypto::IsUtf8("\xC3\xA9\xE6\x97\xA5\xF0\x9F\x8E\xB9"));  // é 日 🎹
-    EXPECT_FALSE(Crypto::IsUtf8("\xC3"));                                  // cut short
-    EXPECT_FALSE(Crypto::IsUtf8("\xC0\xAF"));                              // overlong
-    EXPECT_FALSE(Crypto::IsUtf8("\xED\xA0\x80"));                          // a surrogate
+    EXPECT_FALSE(Crypto::IsUtf8("\xC3"));                                 // cut short
+    EXPECT_FALSE(Crypto::IsUtf8("\xC0\xAF"));                             // overlong
+    EXPECT_FALSE(Crypto::IsUtf8("\xED\xA0\x80"));                         // a surrogate
     EXPECT_FALSE(Crypto::IsUtf8("\xFF"));
 }

@@ -1,5 +1,3 @@
-#include "framework/FileHelper.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include "framework/AES.h"
 #include "framework/AlertViewHelper.h"
 #include "framework/EnvironmentVariables.h"
+#include "framework/FileHelper.h"
 #include "framework/GlobalContext.h"
 #include "framework/Paths.h"
 #include "platform/engine/Paths.h"
@@ -183,6 +182,9 @@ TEST_F(FileHelperTest, ClearDocumentFolderDeletesItButNeverTheHomeFolder) {
     FileHelper::ClearDocumentFolder();
     EXPECT_TRUE(fs::exists(fakeHome + "/keep"));
     EXPECT_TRUE(ErrorLogged("ClearDocumentFolder refused"));
-    if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
+    if (oldHome)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
     fs::remove_all(fakeHome);
 }

@@ -1,5 +1,3 @@
-#include "framework/HttpRequest.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,16 +10,17 @@
 
 #include "framework/EnvironmentVariables.h"
 #include "framework/GlobalContext.h"
+#include "framework/HttpRequest.h"
 #include "framework/ResultParser.h"
 #include "platform/engine/GameObject.h"
 #include "tests/support/FakeMakerServer.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/WorldFixture.h"
 
-using Vantor::HttpRequest;
-using Vantor::OrderedFields;
 using testsupport::FakeMakerServer;
 using testsupport::MakerCall;
+using Vantor::HttpRequest;
+using Vantor::OrderedFields;
 
 namespace {
 
@@ -52,9 +51,10 @@ protected:
     std::shared_ptr<std::vector<Answer>> Send(const std::string& url, OrderedFields fields,
                                               const Vantor::PlatformData& platform) {
         auto answers = std::make_shared<std::vector<Answer>>();
-        HttpRequest::Request(url, std::move(fields), platform, [answers](bool ok, const std::string& r, const std::string& e) {
-            answers->push_back({ok, r, e, std::this_thread::get_id()});
-        });
+        HttpRequest::Request(url, std::move(fields), platform,
+                             [answers](bool ok, const std::string& r, const std::string& e) {
+                                 answers->push_back({ok, r, e, std::this_thread::get_id()});
+                             });
         return answers;
     }
     std::shared_ptr<std::vector<Answer>> Send(const std::string& url, OrderedFields fields) {
@@ -86,7 +86,8 @@ protected:
 }  // namespace
 
 TEST(HttpRequestHashTest, SignatureSortsNamesAndJoinsValuesThenTheKey) {
-    EXPECT_EQ(HttpRequest::GetHash({{"b", "2"}, {"a", "1"}}, "key"), "3efd339ffe54f9214e2a9c0bd7f2126e");  // md5("12key")
+    EXPECT_EQ(HttpRequest::GetHash({{"b", "2"}, {"a", "1"}}, "key"),
+              "3efd339ffe54f9214e2a9c0bd7f2126e");  // md5("12key")
     // Insertion order does not matter; which value sits under which name does.
     OrderedFields one{{"appName", "Keyrun"}, {"udid", "abc"}};
     OrderedFields sameOtherOrder{{"udid", "abc"}, {"appName", "Keyrun"}};
@@ -94,24 +95,29 @@ TEST(HttpRequestHashTest, SignatureSortsNamesAndJoinsValuesThenTheKey) {
     EXPECT_EQ(HttpRequest::GetHash(one, "k"), HttpRequest::GetHash(sameOtherOrder, "k"));
     EXPECT_NE(HttpRequest::GetHash(one, "k"), HttpRequest::GetHash(swapped, "k"));
     // An empty value adds nothing to the joined text.
-    EXPECT_EQ(HttpRequest::GetHash({{"a", ""}, {"b", "12"}}, "key"), HttpRequest::GetHash({{"z", "12"}}, "key"));
+    EXPECT_EQ(HttpRequest::GetHash({{"a", ""}, {"b", "12"}}, "key"),
+              HttpRequest::GetHash({{"z", "12"}}, "key"));
     EXPECT_EQ(HttpRequest::GetHash({}, "key").size(), 32u);
 }
 
 TEST(HttpRequestHashTest, NamesSortAsText) {
-    std::vector<std::string> names{"udid", "Zone", "appName", "a1", "aa", "ABC", "abc", "ab", "publicKey", "flight"};
+    std::vector<std::string> names{"udid", "Zone", "appName", "a1",        "aa",
+                                   "ABC",  "abc",  "ab",      "publicKey", "flight"};
     std::sort(names.begin(), names.end(), HttpRequest::NameLess);
-    EXPECT_EQ(names, (std::vector<std::string>{"a1", "aa", "ab", "abc", "ABC", "appName", "flight", "publicKey", "udid",
-                                               "Zone"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a1", "aa", "ab", "abc", "ABC", "appName", "flight",
+                                               "publicKey", "udid", "Zone"}));
 }
 
 TEST(HttpRequestHashTest, FullUrlKeepsOrderAndTheLastAmpersand) {
-    EXPECT_EQ(HttpRequest::GetFullUrl("https://h/x.php", {{"b", "2"}, {"a", "x y"}}), "https://h/x.php?b=2&a=x y&");
+    EXPECT_EQ(HttpRequest::GetFullUrl("https://h/x.php", {{"b", "2"}, {"a", "x y"}}),
+              "https://h/x.php?b=2&a=x y&");
     EXPECT_EQ(HttpRequest::GetFullUrl("https://h/x.php", {}), "https://h/x.php?");
 }
 
 TEST_F(HttpRequestTest, SignedFormReachesTheServerAndAnswersOnceOnTheMainThread) {
-    server_.OnCall(COUNTRY, [](const MakerCall&) { return FakeMakerServer::Result({{"countryCode", "US"}}, 1700000123); });
+    server_.OnCall(COUNTRY, [](const MakerCall&) {
+        return FakeMakerServer::Result({{"countryCode", "US"}}, 1700000123);
+    });
     auto answers = Send(server_.Url(COUNTRY), {{"appName", "Keyrun"}, {"udid", "abc"}});
     Answer a = AnswerOf(answers);
     EXPECT_TRUE(a.isSuccess);
@@ -203,7 +209,8 @@ TEST_F(HttpRequestTest, ManyRequestsAtOnceEachGetTheirOwnAnswer) {
     server_.OnCall("echo.php", [](const MakerCall& c) { return FakeMakerServer::Result(c.Field("n")); });
     std::vector<std::shared_ptr<std::vector<Answer>>> all;
     for (int i = 0; i < 6; ++i) all.push_back(Send(server_.Url("echo.php"), {{"n", std::to_string(i)}}));
-    ASSERT_TRUE(WaitFor([&] { return std::all_of(all.begin(), all.end(), [](auto& a) { return !a->empty(); }); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return std::all_of(all.begin(), all.end(), [](auto& a) { return !a->empty(); }); }));
     RunFrames(5);
     for (int i = 0; i < 6; ++i) {
         ASSERT_EQ(all[i]->size(), 1u);

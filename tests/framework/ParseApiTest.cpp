@@ -1,5 +1,3 @@
-#include "framework/ParseApi.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "framework/Json.h"
+#include "framework/ParseApi.h"
 #include "platform/engine/Culture.h"
 #include "tests/support/WorldFixture.h"
 
@@ -31,7 +30,9 @@ struct Point {
     }
 };
 
-void UseGerman() { engine::Culture::SetCurrent(*engine::Culture::Find("de-DE")); }
+void UseGerman() {
+    engine::Culture::SetCurrent(*engine::Culture::Find("de-DE"));
+}
 
 }  // namespace
 
@@ -40,11 +41,12 @@ TEST_F(ParseApiTest, BoolTakesZeroOneAndTrueFalseInAnyCase) {
         const char* text;
         bool expected;
     };
-    for (auto c : {Case{"1", true}, Case{"0", false}, Case{"true", true}, Case{"TRUE", true}, Case{"  True ", true},
-                   Case{"false", false}, Case{"FaLsE", false}}) {
+    for (auto c : {Case{"1", true}, Case{"0", false}, Case{"true", true}, Case{"TRUE", true},
+                   Case{"  True ", true}, Case{"false", false}, Case{"FaLsE", false}}) {
         EXPECT_EQ(ParseApi::ParseObject<bool>(c.text), c.expected) << c.text;
     }
-    for (const char* bad : {"yes", "", "2", "01", " 1"}) EXPECT_THROW(ParseApi::ParseObject<bool>(bad), ParseError) << bad;
+    for (const char* bad : {"yes", "", "2", "01", " 1"})
+        EXPECT_THROW(ParseApi::ParseObject<bool>(bad), ParseError) << bad;
     // JSON values go through their text form.
     EXPECT_TRUE(ParseApi::ParseObject<bool>(Json(true)));
     EXPECT_TRUE(ParseApi::ParseObject<bool>(Json(1)));

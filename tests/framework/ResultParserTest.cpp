@@ -1,5 +1,3 @@
-#include "framework/ResultParser.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 #include "framework/EnvironmentVariables.h"
 #include "framework/GlobalContext.h"
 #include "framework/ParseApi.h"
+#include "framework/ResultParser.h"
 #include "tests/support/WorldFixture.h"
 
 using Vantor::HttpRequestResult;
@@ -64,13 +63,15 @@ TEST_F(ResultParserTest, OnlyACompleteOkEnvelopeIsASuccess) {
 }
 
 TEST_F(ResultParserTest, ErrorEnvelopeFillsTheErrorMembers) {
-    auto r = ResultParser::ParseResult(true, R"({"error":{"code":"E12","message":"No user","details":"id=4"}})", "");
+    auto r = ResultParser::ParseResult(
+        true, R"({"error":{"code":"E12","message":"No user","details":"id=4"}})", "");
     EXPECT_FALSE(r.isSuccess);
     EXPECT_EQ(r.errorCode, "E12");
     EXPECT_EQ(r.errorMessage, "No user");
     EXPECT_EQ(r.errorDetails, "id=4");
 
-    auto nulls = ResultParser::ParseResult(true, R"({"error":{"code":null,"message":"m","details":null}})", "");
+    auto nulls =
+        ResultParser::ParseResult(true, R"({"error":{"code":null,"message":"m","details":null}})", "");
     EXPECT_EQ(nulls.errorCode, "");
     EXPECT_EQ(nulls.errorMessage, "m");
 
@@ -88,7 +89,8 @@ TEST_F(ResultParserTest, ErrorEnvelopeFillsTheErrorMembers) {
 }
 
 TEST_F(ResultParserTest, AFailedRequestIsNotParsed) {
-    auto r = ResultParser::ParseResult(false, R"({"status":"ok","result":{},"timestamp":5})", "0:Timeout was reached");
+    auto r = ResultParser::ParseResult(false, R"({"status":"ok","result":{},"timestamp":5})",
+                                       "0:Timeout was reached");
     EXPECT_FALSE(r.isSuccess);
     EXPECT_EQ(r.timestamp, 0);
     EXPECT_EQ(r.requestError, "0:Timeout was reached");
@@ -97,7 +99,8 @@ TEST_F(ResultParserTest, AFailedRequestIsNotParsed) {
 }
 
 TEST_F(ResultParserTest, SubtypesKeepTheirFieldsAndReadTheirOwn) {
-    auto r = ResultParser::ParseResult<UserResult>(true, R"({"status":"ok","result":{"vtUserId":"u7"},"timestamp":1})", "");
+    auto r = ResultParser::ParseResult<UserResult>(
+        true, R"({"status":"ok","result":{"vtUserId":"u7"},"timestamp":1})", "");
     ASSERT_TRUE(r.isSuccess);
     auto dict = ResultParser::ParseDictionary(r.requestResult);
     ASSERT_TRUE(dict);
@@ -110,9 +113,11 @@ TEST_F(ResultParserTest, TextFormListsTheSixValues) {
     r.isSuccess = true;
     r.requestResult = "body";
     r.errorMessage = "msg";
-    EXPECT_EQ(r.ToString(), "isSuccess=True,requestResult=body,requestError=,errorCode=,errorMessage=msg,errorDetails=");
+    EXPECT_EQ(r.ToString(),
+              "isSuccess=True,requestResult=body,requestError=,errorCode=,errorMessage=msg,errorDetails=");
     UserResult u;
-    EXPECT_EQ(u.ToString(), "isSuccess=False,requestResult=,requestError=,errorCode=,errorMessage=,errorDetails=");
+    EXPECT_EQ(u.ToString(),
+              "isSuccess=False,requestResult=,requestError=,errorCode=,errorMessage=,errorDetails=");
 }
 
 TEST_F(ResultParserTest, ParseDictionaryGivesTheResultObject) {
@@ -129,12 +134,15 @@ TEST_F(ResultParserTest, ParseDictionaryGivesTheResultObject) {
         auto d = ResultParser::ParseDictionary(bad);
         ASSERT_TRUE(d) << bad;
         EXPECT_TRUE(d->is_object() && d->empty()) << bad;
-        EXPECT_TRUE(Logged(std::string("Server> Parse server result failed: response = ") + bad + ", error = ")) << bad;
+        EXPECT_TRUE(
+            Logged(std::string("Server> Parse server result failed: response = ") + bad + ", error = "))
+            << bad;
     }
 }
 
 TEST_F(ResultParserTest, ParseDictionaryListGivesObjectsOrNone) {
-    auto list = ResultParser::ParseDictionaryList(R"({"status":"ok","result":[{"a":1},2,null,{"b":2}],"timestamp":1})");
+    auto list = ResultParser::ParseDictionaryList(
+        R"({"status":"ok","result":[{"a":1},2,null,{"b":2}],"timestamp":1})");
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ((*list[0])["a"], 1);
     EXPECT_FALSE(list[1]);

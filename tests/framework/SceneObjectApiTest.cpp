@@ -1,11 +1,10 @@
-#include "framework/SceneObjectApi.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "framework/EnvironmentVariables.h"
 #include "framework/GlobalContext.h"
+#include "framework/SceneObjectApi.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "tests/support/WorldFixture.h"
@@ -40,7 +39,8 @@ TEST_F(SceneObjectApiTest, TasksStartOnlyOnActiveComponents) {
     auto frames = std::make_shared<int>(0);
     auto stop = std::make_shared<bool>(false);
     EXPECT_EQ(SceneObjectApi::VtStartTask(nullptr, Ticker(frames, stop)), 0u);
-    EXPECT_TRUE(LogLines().Contains("SceneObjectApi> Cannot start a task: the component is null", engine::LogLevel::Error));
+    EXPECT_TRUE(LogLines().Contains("SceneObjectApi> Cannot start a task: the component is null",
+                                    engine::LogLevel::Error));
 
     host_->GetGameObject().SetActive(false);
     EXPECT_EQ(SceneObjectApi::VtStartTask(host_, Ticker(frames, stop)), 0u);

@@ -1,5 +1,3 @@
-#include "framework/StringApi.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "framework/Json.h"
+#include "framework/StringApi.h"
 #include "platform/engine/Culture.h"
 #include "tests/support/WorldFixture.h"
 
@@ -48,7 +47,8 @@ TEST_F(StringApiTest, SerializeJoinsTextFormsBetweenStartAndEnd) {
     EXPECT_EQ(StringApi::SerializeList(std::vector<int>{}, ";", "[", "]"), "[]");
     EXPECT_EQ(StringApi::SerializeArray(std::vector<bool>{true, false}, ","), "True,False");
     EXPECT_EQ(StringApi::SerializeList(std::vector<float>{0.1f, 1.0f / 3.0f}, ","), "0.1,0.3333333");
-    EXPECT_EQ(StringApi::SerializeList(std::vector<std::optional<std::string>>{"a", std::nullopt}, ","), "a,");
+    EXPECT_EQ(StringApi::SerializeList(std::vector<std::optional<std::string>>{"a", std::nullopt}, ","),
+              "a,");
     std::map<std::string, int> m{{"a", 1}, {"b", 2}};
     EXPECT_EQ(StringApi::SerializeDictionary(m, ",", "{", "}"), "{( a, 1),( b, 2)}");
     std::map<std::string, Vantor::Json> withNull{{"k", nullptr}};
@@ -82,13 +82,14 @@ TEST_F(StringApiTest, SplitCsvLine) {
         {"a,", {"a"}},
         {",a", {"", "a"}},
         {"a,,", {"a", ""}},
-        {R"(x"y,z)", {R"(x"y)", "z"}},        // quotes inside a plain field stay
-        {R"("",b)", {R"("")", "b"}},          // an empty quoted field is a plain field of two quotes
-        {R"("open,b)", {R"("open)", "b"}},    // an unclosed quote is a plain field
-        {R"("a"")", {"a", R"(")"}},           // the closing quote is taken from a doubled one
-        {"a\r\n", {"a", "", ""}},             // CR and LF each end an empty field
+        {R"(x"y,z)", {R"(x"y)", "z"}},      // quotes inside a plain field stay
+        {R"("",b)", {R"("")", "b"}},        // an empty quoted field is a plain field of two quotes
+        {R"("open,b)", {R"("open)", "b"}},  // an unclosed quote is a plain field
+        {R"("a"")", {"a", R"(")"}},         // the closing quote is taken from a doubled one
+        {"a\r\n", {"a", "", ""}},           // CR and LF each end an empty field
         {R"("line1
-line2",x)", {"line1\nline2", "x"}},
+line2",x)",
+         {"line1\nline2", "x"}},
     };
     for (const auto& c : cases) EXPECT_EQ(StringApi::SplitCsvLine(c.line), c.fields) << c.line;
 }

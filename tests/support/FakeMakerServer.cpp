@@ -44,7 +44,8 @@ bool ServerNameOrder(const std::string& a, const std::string& b) {
     for (unsigned char c : b) wb.push_back(weight(c));
     if (wa != wb) return wa < wb;
     for (size_t i = 0; i < a.size(); ++i) {
-        bool la = std::islower(static_cast<unsigned char>(a[i])), lb = std::islower(static_cast<unsigned char>(b[i]));
+        bool la = std::islower(static_cast<unsigned char>(a[i])),
+             lb = std::islower(static_cast<unsigned char>(b[i]));
         if (la != lb) return la;
     }
     return a < b;
@@ -58,20 +59,25 @@ const std::string* Find(const std::vector<NameValue>& list, std::string_view nam
 
 }  // namespace
 
-MakerKeys MakerKeys::Test() { return {"test-public-key", "k1-test", "k2-test", "k3-test"}; }
+MakerKeys MakerKeys::Test() {
+    return {"test-public-key", "k1-test", "k2-test", "k3-test"};
+}
 
 std::string MakerCall::Field(std::string_view name) const {
     auto* v = Find(fields, name);
     return v ? *v : std::string();
 }
-bool MakerCall::HasField(std::string_view name) const { return Find(fields, name) != nullptr; }
+bool MakerCall::HasField(std::string_view name) const {
+    return Find(fields, name) != nullptr;
+}
 std::vector<std::string> MakerCall::FieldNames() const {
     std::vector<std::string> names;
     for (auto& f : fields) names.push_back(f.first);
     return names;
 }
 
-FakeMakerServer::FakeMakerServer(MakerKeys keys) : keys_(std::move(keys)), state_(std::make_shared<State>()) {}
+FakeMakerServer::FakeMakerServer(MakerKeys keys)
+    : keys_(std::move(keys)), state_(std::make_shared<State>()) {}
 FakeMakerServer::~FakeMakerServer() = default;
 
 std::string FakeMakerServer::PathOf(std::string_view path) {
@@ -82,12 +88,14 @@ std::string FakeMakerServer::PathOf(std::string_view path) {
     return out;
 }
 
-std::string FakeMakerServer::ExpectedHash(const std::vector<NameValue>& fields, const std::string& privateKey) {
+std::string FakeMakerServer::ExpectedHash(const std::vector<NameValue>& fields,
+                                          const std::string& privateKey) {
     std::vector<NameValue> signedFields;
     for (auto& f : fields)
         if (f.first != "hash") signedFields.push_back(f);
-    std::stable_sort(signedFields.begin(), signedFields.end(),
-                     [](const NameValue& x, const NameValue& y) { return ServerNameOrder(x.first, y.first); });
+    std::stable_sort(signedFields.begin(), signedFields.end(), [](const NameValue& x, const NameValue& y) {
+        return ServerNameOrder(x.first, y.first);
+    });
     std::string joined;
     for (auto& f : signedFields) joined += f.second;
     return Md5Hex(joined + privateKey);
@@ -99,7 +107,9 @@ Reply FakeMakerServer::Result(Json result, int64_t timestamp) {
 }
 
 Reply FakeMakerServer::Error(std::string code, std::string message, std::string details) {
-    Json envelope = {{"error", {{"code", std::move(code)}, {"message", std::move(message)}, {"details", std::move(details)}}}};
+    Json envelope = {
+        {"error",
+         {{"code", std::move(code)}, {"message", std::move(message)}, {"details", std::move(details)}}}};
     return Reply::Json(envelope.dump());
 }
 
@@ -129,8 +139,8 @@ void FakeMakerServer::OnCall(std::string_view path, Handler handler) {
         }
         state->arrived.notify_all();
         if (!call.signatureValid)
-            return Error(BAD_SIGNATURE_CODE, !publicKey || *publicKey != keys.publicKey ? "Unknown public key" : "Bad hash",
-                         "");
+            return Error(BAD_SIGNATURE_CODE,
+                         !publicKey || *publicKey != keys.publicKey ? "Unknown public key" : "Bad hash", "");
         return handler(call);
     });
 }
@@ -155,7 +165,9 @@ void FakeMakerServer::OnPage(std::string_view path, Handler handler) {
     });
 }
 
-std::string FakeMakerServer::BaseUrl() const { return http_.Url("/"); }
+std::string FakeMakerServer::BaseUrl() const {
+    return http_.Url("/");
+}
 
 std::string FakeMakerServer::Url(std::string_view path) const {
     std::string p(path);
@@ -182,7 +194,9 @@ size_t FakeMakerServer::CallCount() const {
     return state_->calls.size();
 }
 
-size_t FakeMakerServer::CallCount(std::string_view path) const { return Calls(path).size(); }
+size_t FakeMakerServer::CallCount(std::string_view path) const {
+    return Calls(path).size();
+}
 
 MakerCall FakeMakerServer::LastCall() const {
     std::lock_guard lock(state_->mutex);
