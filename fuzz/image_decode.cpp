@@ -15,6 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     const std::span<const uint8_t> bytes(data, size);
+    // Oversized pictures must be refused from their header; legal but large ones decode correctly and
+    // slowly, and teach the fuzzer nothing.
+    if (auto declared = engine::ImageCodec::PeekSize(bytes)) {
+        const int64_t pixels = int64_t(declared->first) * declared->second;
+        if (pixels > engine::ImageCodec::MAX_PIXELS) {
+            if (engine::ImageCodec::Decode(bytes, "fuzz").Ok()) __builtin_trap();
+            return 0;
+        }
+        if (pixels > (1 << 20)) return 0;
+    }
     const engine::ImageResult r = engine::ImageCodec::Decode(bytes, "fuzz");
     if (!r.Ok()) {
         if (r.error.empty()) __builtin_trap();  // a failure always says why

@@ -13,6 +13,19 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/render/Utf8Reader.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KEYRUN_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KEYRUN_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef KEYRUN_LEAK_CHECKED
+// fontconfig loses a few hundred bytes while parsing its configuration, once per process; the leak
+// checker is told so. (Every pattern this file makes is destroyed on every path.)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace engine {
 namespace {
 

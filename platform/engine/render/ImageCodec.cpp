@@ -11,6 +11,7 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/engine/Log.h"
 
@@ -53,39 +54,39 @@ Format Sniff(std::span<const uint8_t> b) {
     return svg ? Format::Svg : Format::Other;
 }
 
-// Pictures announce their size in their headers; huge ones are refused before anything is allocated.
-bool HeaderTooLarge(std::span<const uint8_t> b, Format format) {
+// The size a PNG or JPEG announces in its header.
+std::optional<std::pair<uint32_t, uint32_t>> HeaderSize(std::span<const uint8_t> b, Format format) {
     if (format == Format::Png) {
-        if (b.size() < 24 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return false;
-        return TooLarge(ReadBigEndian32(b.data() + 16), ReadBigEndian32(b.data() + 20));
+        if (b.size() < 24 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return std::nullopt;
+        return std::pair{ReadBigEndian32(b.data() + 16), ReadBigEndian32(b.data() + 20)};
     }
-    if (format == Format::Jpeg) {
-        // Walk the marker segments up to the first start-of-frame.
-        size_t p = 2;
-        while (p + 4 <= b.size()) {
-            if (b[p] != 0xFF) return false;
-            const uint8_t marker = b[p + 1];
-            if (marker == 0xFF) {
-                ++p;
-                continue;
-            }
-            if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
-                p += 2;
-                continue;
-            }
-            const size_t length = (size_t(b[p + 2]) << 8) | b[p + 3];
-            const bool frame =
-                marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-            if (frame && p + 9 <= b.size()) {
-                const uint32_t h = (uint32_t(b[p + 5]) << 8) | b[p + 6];
-                const uint32_t w = (uint32_t(b[p + 7]) << 8) | b[p + 8];
-                return TooLarge(w, h);
-            }
-            if (length < 2) return false;
-            p += 2 + length;
+    if (format != Format::Jpeg) return std::nullopt;
+    // Walk the marker segments up to the first start-of-frame.
+    size_t p = 2;
+    while (p + 4 <= b.size()) {
+        if (b[p] != 0xFF) return std::nullopt;
+        const uint8_t marker = b[p + 1];
+        if (marker == 0xFF) {
+            ++p;
+            continue;
         }
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            p += 2;
+            continue;
+        }
+        const size_t length = (size_t(b[p + 2]) << 8) | b[p + 3];
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (p + 9 > b.size()) return std::nullopt;
+            const uint32_t h = (uint32_t(b[p + 5]) << 8) | b[p + 6];
+            const uint32_t w = (uint32_t(b[p + 7]) << 8) | b[p + 8];
+            return std::pair{w, h};
+        }
+        if (length < 2) return std::nullopt;
+        p += 2 + length;
     }
-    return false;
+    return std::nullopt;
 }
 
 // The SVG reader inside SDL_image leaks the parsed document when it finds no size in it, so documents
@@ -224,7 +225,10 @@ ImageResult ImageCodec::Decode(std::span<const uint8_t> bytes, const std::string
     const Format format = Sniff(bytes);
     if (format == Format::Svg) return Fail(name, "SVG is read only from the game's own files (DecodeSvg)");
     if (format == Format::Other) return Fail(name, "not a PNG or JPEG picture");
-    if (HeaderTooLarge(bytes, format)) return Fail(name, "picture larger than the limit");
+    // Refused from the header, before a decoder allocates for the picture.
+    if (auto size = HeaderSize(bytes, format); size && TooLarge(size->first, size->second)) {
+        return Fail(name, "picture larger than the limit");
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return Fail(name, SDL_GetError());
     // The format's own reader: SDL_image's generic entry would still try every other reader on bytes
@@ -232,6 +236,14 @@ ImageResult ImageCodec::Decode(std::span<const uint8_t> bytes, const std::string
     SDL_Surface* surface = format == Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
     SDL_RWclose(rw);
     return FromSurface(surface, name);
+}
+
+std::optional<std::pair<int, int>> ImageCodec::PeekSize(std::span<const uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > size_t(INT32_MAX)) return std::nullopt;
+    const Format format = Sniff(bytes);
+    auto size = HeaderSize(bytes, format);
+    if (!size || size->first > uint32_t(INT32_MAX) || size->second > uint32_t(INT32_MAX)) return std::nullopt;
+    return std::pair{int(size->first), int(size->second)};
 }
 
 ImageResult ImageCodec::DecodeFile(const std::string& path) {

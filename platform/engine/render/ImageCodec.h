@@ -7,8 +7,10 @@
 // SVG reader in SDL_image is not fit for untrusted input (it leaks on documents without a size). An SVG
 // document must declare its size on its root element: width and height, or a viewBox.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/render/Image.h"
@@ -36,7 +38,7 @@ public:
     // Pictures wider or taller than this, or with more pixels, are refused (from their headers, before
     // anything is allocated for them).
     static constexpr int MAX_SIDE = 16384;
-    static constexpr int64_t MAX_PIXELS = 32ll << 20;
+    static constexpr int64_t MAX_PIXELS = 4096ll * 4096;
 
     // PNG or JPEG from any source (downloads included); `name` only labels log lines and errors.
     static ImageResult Decode(std::span<const uint8_t> bytes, const std::string& name);
@@ -48,6 +50,10 @@ public:
                                  int height);
 
     static PngResult EncodePng(const Image& image);
+
+    // Width and height a PNG or JPEG announces in its header, without decoding it; nullopt when the
+    // bytes are neither or the header is cut short.
+    static std::optional<std::pair<int, int>> PeekSize(std::span<const uint8_t> bytes);
 };
 
 }  // namespace engine

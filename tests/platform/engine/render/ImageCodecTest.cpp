@@ -170,6 +170,10 @@ TEST_F(ImageCodecTest, DamagedPicturesGiveAnErrorAndALogLineNeverACrash) {
         }
     }
     EXPECT_TRUE(ImageCodec::Decode(SmallJpeg(), "small jpeg").Ok());  // the unpatched picture reads
+    EXPECT_EQ(ImageCodec::PeekSize(SmallJpeg()), (std::pair{16, 16}));
+    EXPECT_EQ(ImageCodec::PeekSize(hugeJpeg), (std::pair{60000, 60000}));
+    EXPECT_EQ(ImageCodec::PeekSize(good.bytes), (std::pair{64, 64}));
+    EXPECT_EQ(ImageCodec::PeekSize(noise), std::nullopt);
     EXPECT_FALSE(ImageCodec::DecodeFile(DataDir() + "/missing.png").Ok());
     EXPECT_FALSE(ImageCodec::DecodeSvg(good.bytes, "png as svg", 10, 10).Ok());
 }
