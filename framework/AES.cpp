@@ -32,7 +32,8 @@ std::string AES::Encrypt(std::string_view text) {
     try {
         return Crypto::Base64Encode(Crypto::AesEcbEncrypt(text, CheckedKey()));
     } catch (const std::exception& e) {
-        VtDebug::LogError(TAG, "Encrypt str: " + std::string(text) + ", Exception: " + e.what());
+        // The text was meant to be kept secret: log its size, never the text itself.
+        VtDebug::LogError(TAG, "Encrypt str: (" + std::to_string(text.size()) + " bytes), Exception: " + e.what());
         return std::string(text);
     }
 }

@@ -77,7 +77,8 @@ TEST_F(AESTest, UndecipherableTextsComeBackUnchangedWithAnErrorLine) {
 TEST_F(AESTest, WithoutAKeyNothingIsEncipheredAndEachUseLogs) {
     env_->stringCipherKey = "";
     EXPECT_EQ(AES::Encrypt("save text"), "save text");
-    EXPECT_TRUE(Logged("Encryption> Encrypt str: save text, Exception: The string cipher key is not set"));
+    EXPECT_TRUE(Logged("Encryption> Encrypt str: (9 bytes), Exception: The string cipher key is not set"));
+    EXPECT_FALSE(LogLines().Contains("save text")) << "text meant to be enciphered never reaches the log";
     EXPECT_EQ(AES::Decrypt("h3rqZGDa3JwIzrImJFTaaA=="), "h3rqZGDa3JwIzrImJFTaaA==");
     env_->stringCipherKey = "too short";
     EXPECT_EQ(AES::Encrypt("x"), "x");
