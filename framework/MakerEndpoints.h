@@ -1,0 +1,40 @@
+#pragma once
+// Paths of the maker's web services. Paths of the web-service server follow its address (the settings'
+// webServiceUrl, which ends with "/"); the log-server path follows the settings' logServerUrl. The
+// remote-configuration endpoint is a whole address kept enciphered in the settings (flightApi). Every
+// call is a signed form POST (HttpRequest) answered in the reply envelope, except the table editor's
+// view page, a plain GET with query keys.
+namespace Vantor {
+
+struct MakerEndpoints {
+    // Device account and shared user data.
+    static constexpr const char* AUTHENTICATION_CREATE_WITH_UDID = "vantorAuthentication/createWithUdid.php";
+    static constexpr const char* AUTHENTICATION_LOGIN_WITH_UDID = "vantorAuthentication/loginWithUdid.php";
+    static constexpr const char* AUTHENTICATION_DELETE_WITH_UDID = "vantorAuthentication/deleteWithUdid.php";
+    static constexpr const char* MULTIPLAYER_GET_USER_SHARE_DATA = "vantorMultiplayer/getUserShareData.php";
+    static constexpr const char* MULTIPLAYER_UPDATE_USER_SHARE_DATA_LARGE =
+        "vantorMultiplayer/updateUserShareDataLarge.php";
+
+    // Leaderboards.
+    static constexpr const char* LEADERBOARDS_ADD_SCORE = "vantorLeaderboards/addScore.php";
+    static constexpr const char* LEADERBOARDS_ALL_TIME_SCORES_BY_STAGE_NUM =
+        "vantorLeaderboards/getAllTimeScoresByStageNum.php";
+    static constexpr const char* LEADERBOARDS_DAILY_SCORES = "vantorLeaderboards/getDailyScores.php";
+    static constexpr const char* LEADERBOARDS_WEEKLY_SCORES = "vantorLeaderboards/getWeeklyScores.php";
+
+    // Platform services.
+    static constexpr const char* PLATFORM_SERVER_TIMESTAMP = "vantorPlatform/getServersideTimestamp.php?format=unixstamp";
+    static constexpr const char* PLATFORM_COUNTRY_WITH_IP = "vantorPlatform2/getCountryWithIP.php";
+    static constexpr const char* PLATFORM_REDEEM_CREDITS = "vantorPlatform2/redeemCredits.php";
+    static constexpr const char* PLATFORM_SUBMIT_ERROR_LOG = "vantorPlatform/submitErrorLog.php";
+    static constexpr const char* PLATFORM_SUBMIT_CRASH_LOG = "vantorPlatform/submitCrashLog.php";
+
+    // App update record (plain text lines) and the table editor's view page (GET).
+    static constexpr const char* FLIGHTS_GET_DATA = "vantorFlights/getData.php";
+    static constexpr const char* FLIGHTS_VIEW_DATA = "vantorFlights/viewData.php";
+
+    // On the log server.
+    static constexpr const char* LOG_SERVER_LOG_TO_SQL = "/vantorPlatform/logToSql.php";
+};
+
+}  // namespace Vantor
