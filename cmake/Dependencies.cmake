@@ -21,8 +21,10 @@ target_link_libraries(keyrun_deps INTERFACE
 # Dear ImGui ships as sources plus a shared library in Debian; its SDL back ends are compiled here.
 find_path(IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui)
 find_library(IMGUI_LIBRARY imgui)
-if(IMGUI_INCLUDE_DIR AND IMGUI_LIBRARY)
+# Debian's static libimgui leaves its font packing and rasterising to libstb.
+find_library(STB_LIBRARY stb)
+if(IMGUI_INCLUDE_DIR AND IMGUI_LIBRARY AND STB_LIBRARY)
   target_include_directories(keyrun_deps INTERFACE ${IMGUI_INCLUDE_DIR})
-  target_link_libraries(keyrun_deps INTERFACE ${IMGUI_LIBRARY})
+  target_link_libraries(keyrun_deps INTERFACE ${IMGUI_LIBRARY} ${STB_LIBRARY})
   target_compile_definitions(keyrun_deps INTERFACE KEYRUN_HAVE_IMGUI=1)
 endif()

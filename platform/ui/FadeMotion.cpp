@@ -44,7 +44,11 @@ void FadeMotion::FadeTo(float from, float to, float duration) {
                  .SetLink(engine::Ref<engine::GameObject>(GetGameObject()));
 }
 
-void FadeMotion::PlayShow() { FadeTo(0, 1, showDuration); }
-void FadeMotion::PlayHide() { FadeTo(get_ ? get_() : 1, 0, hideDuration); }
+void FadeMotion::PlayShow() {
+    FadeTo(0, 1, showDuration);
+}
+void FadeMotion::PlayHide() {
+    FadeTo(get_ ? get_() : 1, 0, hideDuration);
+}
 
 }  // namespace ui

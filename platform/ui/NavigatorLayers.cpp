@@ -47,7 +47,9 @@ void NavigatorLayers::PlaceShield(engine::GameObject* topPopup) {
     shield->SetActive(true);
 }
 
-bool NavigatorLayers::ShieldShown() const { return shield_ && shield_->ActiveSelf(); }
+bool NavigatorLayers::ShieldShown() const {
+    return shield_ && shield_->ActiveSelf();
+}
 
 void NavigatorLayers::ShowLoadingOverlay(float alpha) {
     overlayAlpha_ = alpha;
@@ -58,7 +60,9 @@ void NavigatorLayers::HideLoadingOverlay() {
     if (overlay_) overlay_->SetActive(false);
 }
 
-bool NavigatorLayers::LoadingOverlayShown() const { return overlay_ && overlay_->ActiveSelf(); }
+bool NavigatorLayers::LoadingOverlayShown() const {
+    return overlay_ && overlay_->ActiveSelf();
+}
 
 bool NavigatorLayers::IsBlocked(engine::Vec2 /*screenPosition*/, const engine::GameObject* target) const {
     // Both blockers cover the whole screen, so the position does not matter here.

@@ -10,7 +10,9 @@ void SceneController::EnsureStarted() {
     OnFirstStart();
 }
 
-void SceneController::Start() { EnsureStarted(); }
+void SceneController::Start() {
+    EnsureStarted();
+}
 
 void SceneController::OnEnable() {
     if (started_) OnActivated();

@@ -28,7 +28,9 @@ Statics& S() {
     return *s;
 }
 
-SceneMotion* MotionOf(engine::GameObject* root) { return root ? root->GetComponent<SceneMotion>() : nullptr; }
+SceneMotion* MotionOf(engine::GameObject* root) {
+    return root ? root->GetComponent<SceneMotion>() : nullptr;
+}
 
 // The child of `layer` that holds `object`, or null when it lies outside the layer.
 engine::GameObject* RootUnder(engine::GameObject& object, engine::GameObject& layer) {
@@ -55,7 +57,9 @@ void SceneNavigator::Hook(SceneController& controller, const char* hook, F&& f) 
 
 // --- registry and instance ---
 
-SceneNavigator* SceneNavigator::Instance() { return S().instance.Get(); }
+SceneNavigator* SceneNavigator::Instance() {
+    return S().instance.Get();
+}
 
 void SceneNavigator::RegisterScene(const std::string& name, Builder builder) {
     if (builder)
@@ -64,7 +68,9 @@ void SceneNavigator::RegisterScene(const std::string& name, Builder builder) {
         S().builders.erase(name);
 }
 
-bool SceneNavigator::IsSceneRegistered(const std::string& name) { return S().builders.count(name) > 0; }
+bool SceneNavigator::IsSceneRegistered(const std::string& name) {
+    return S().builders.count(name) > 0;
+}
 
 void SceneNavigator::Awake() {
     if (S().instance && S().instance.Get() != this)
@@ -74,7 +80,9 @@ void SceneNavigator::Awake() {
     layers_.Build(GetGameObject());
 }
 
-void SceneNavigator::Start() { OnFirstSceneLoaded(); }
+void SceneNavigator::Start() {
+    OnFirstSceneLoaded();
+}
 
 void SceneNavigator::OnFirstSceneLoaded() {
     if (!firstScreen_.empty()) ShowScreen(firstScreen_);
@@ -104,7 +112,9 @@ void SceneNavigator::PushPopup(const std::string& name, SceneData data) {
     Enqueue({Kind::PushPopup, name, std::move(data)});
 }
 
-void SceneNavigator::CloseTop() { Enqueue({Kind::Close, {}, {}}); }
+void SceneNavigator::CloseTop() {
+    Enqueue({Kind::Close, {}, {}});
+}
 
 void SceneNavigator::Enqueue(Request request) {
     queue_.push_back(std::move(request));
@@ -153,7 +163,8 @@ engine::Routine SceneNavigator::ShowScreenRoutine(std::string name, SceneData da
     while (!popups_.empty()) co_await CloseRoutine(popups_.back(), true, false);
     while (!screens_.empty()) {
         // Every screen but the one asked for, top down.
-        auto it = std::find_if(screens_.rbegin(), screens_.rend(), [&](const std::string& s) { return s != name; });
+        auto it =
+            std::find_if(screens_.rbegin(), screens_.rend(), [&](const std::string& s) { return s != name; });
         if (it == screens_.rend()) break;
         co_await CloseRoutine(*it, false, false);
     }
@@ -271,7 +282,8 @@ void SceneNavigator::LoadMenuLayer(const std::string& name) {
         return;
     }
     if (IsOpen(name)) {
-        engine::Log::Error("SceneNavigator: '" + name + "' is open as a screen or popup, not loaded as the menu");
+        engine::Log::Error("SceneNavigator: '" + name +
+                           "' is open as a screen or popup, not loaded as the menu");
         return;
     }
     engine::GameObject* layer = layers_.Menu();
@@ -326,8 +338,12 @@ void SceneNavigator::Update() {
 
 // --- state ---
 
-std::string SceneNavigator::CurrentScreen() const { return screens_.empty() ? std::string() : screens_.back(); }
-std::string SceneNavigator::CurrentPopup() const { return popups_.empty() ? std::string() : popups_.back(); }
+std::string SceneNavigator::CurrentScreen() const {
+    return screens_.empty() ? std::string() : screens_.back();
+}
+std::string SceneNavigator::CurrentPopup() const {
+    return popups_.empty() ? std::string() : popups_.back();
+}
 
 SceneController* SceneNavigator::TopScene() const {
     for (const auto* stack : {&popups_, &screens_}) {

@@ -33,8 +33,12 @@ void SlideMotion::Slide(engine::Vec3 from, engine::Vec3 to) {
                  .SetLink(ref);
 }
 
-void SlideMotion::PlayShow() { Slide(Home() + offset, Home()); }
-void SlideMotion::PlayHide() { Slide(GetGameObject().LocalPosition(), Home() + offset); }
+void SlideMotion::PlayShow() {
+    Slide(Home() + offset, Home());
+}
+void SlideMotion::PlayHide() {
+    Slide(GetGameObject().LocalPosition(), Home() + offset);
+}
 
 void SlideMotion::PlayHideBack() {
     if (slideWhenCovered) Slide(GetGameObject().LocalPosition(), Home() - offset);
