@@ -1,15 +1,40 @@
 // keyrun: start-up hooks, the first scene, then frames until quit.
+// "keyrun --encipher <text>" prints the text enciphered with the settings' string-cipher key (for build
+// settings such as the remote-configuration endpoint) and exits without starting the game.
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "framework/AES.h"
+#include "framework/GlobalContext.h"
+#include "framework/NativeAlertView.h"
+#include "platform/android/desktop/DesktopStandIns.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Window.h"
 
-int main() {
+namespace {
+
+int Encipher(const std::string& text) {
+    std::string enciphered = Vantor::AES::Encrypt(text);
+    if (text.empty() || enciphered == text) return 1;  // the cipher logged why
+    std::cout << enciphered << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--encipher") == 0) return Encipher(argv[2]);
     engine::Log::SetFileFolder(engine::Paths::PersistentDataPath());
     engine::Log::Info("keyrun starting; data folder " + engine::Paths::PersistentDataPath());
     engine::Time::SetTargetFrameRate(60);
     engine::Window::Open();  // headless when there is no display
+    android::RegisterDesktopStandIns();
+    Vantor::GlobalContext::RegisterStartupHook();
+    Vantor::NativeAlertView::RegisterStartupHook();
     engine::Engine::Boot();
     engine::Engine::Run();
     engine::Engine::Shutdown();
