@@ -26,8 +26,8 @@ void AlertViewHelper::ShowAlertView(const std::string& title, const std::string&
         VtDebug::LogError(TAG, "No available alert view adapter");
         return;
     }
-    alertViewAdapter_->ShowAlertView(title, message, acceptButtonText, std::move(acceptCallback), cancelButtonText,
-                                     std::move(cancelCallback));
+    alertViewAdapter_->ShowAlertView(title, message, acceptButtonText, std::move(acceptCallback),
+                                     cancelButtonText, std::move(cancelCallback));
 }
 
 }  // namespace Vantor

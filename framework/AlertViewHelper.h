@@ -20,11 +20,11 @@ public:
     IAlertView* AlertViewAdapter() const { return alertViewAdapter_; }
 
     // The one-button form: the empty cancel text and no cancel callback.
-    void ShowAlertView(const std::string& title, const std::string& message, const std::string& acceptButtonText,
-                       AlertCallback acceptCallback);
-    void ShowAlertView(const std::string& title, const std::string& message, const std::string& acceptButtonText,
-                       AlertCallback acceptCallback, const std::string& cancelButtonText,
-                       AlertCallback cancelCallback);
+    void ShowAlertView(const std::string& title, const std::string& message,
+                       const std::string& acceptButtonText, AlertCallback acceptCallback);
+    void ShowAlertView(const std::string& title, const std::string& message,
+                       const std::string& acceptButtonText, AlertCallback acceptCallback,
+                       const std::string& cancelButtonText, AlertCallback cancelCallback);
 
 private:
     IAlertView* alertViewAdapter_ = nullptr;

@@ -24,9 +24,13 @@ AndroidAlertViewListenerProxy::AndroidAlertViewListenerProxy(AlertCallback onAcc
     });
 }
 
-void AndroidAlertViewListenerProxy::OnAccept() { Answer(PluginNames::ALERT_VIEW_ON_ACCEPT, onAcceptCallback_); }
+void AndroidAlertViewListenerProxy::OnAccept() {
+    Answer(PluginNames::ALERT_VIEW_ON_ACCEPT, onAcceptCallback_);
+}
 
-void AndroidAlertViewListenerProxy::OnCancel() { Answer(PluginNames::ALERT_VIEW_ON_CANCEL, onCancelCallback_); }
+void AndroidAlertViewListenerProxy::OnCancel() {
+    Answer(PluginNames::ALERT_VIEW_ON_CANCEL, onCancelCallback_);
+}
 
 void AndroidAlertViewListenerProxy::Answer(const char* method, const AlertCallback& callback) {
     if (answered_.exchange(true)) {

@@ -35,9 +35,15 @@ void BasePopup::RunThenDestroy(const Action& action) {
     DestroyPopup();
 }
 
-void BasePopup::OnClickAccept() { RunThenDestroy(acceptAction_); }
-void BasePopup::OnClickCancel() { RunThenDestroy(cancelAction_); }
-void BasePopup::OnClickClose() { RunThenDestroy(closeAction_); }
+void BasePopup::OnClickAccept() {
+    RunThenDestroy(acceptAction_);
+}
+void BasePopup::OnClickCancel() {
+    RunThenDestroy(cancelAction_);
+}
+void BasePopup::OnClickClose() {
+    RunThenDestroy(closeAction_);
+}
 
 void BasePopup::DestroyPopup() {
     GetGameObject().SetActive(false);

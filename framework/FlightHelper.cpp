@@ -20,13 +20,17 @@
 namespace Vantor {
 namespace {
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 }  // namespace
 
 FlightHelper::FlightHelper(int certainFlightNumber) : certainFlightNumber_(certainFlightNumber) {}
 
-std::string FlightHelper::CachePath() { return Paths::Combine(Paths::FlightCacheDirectory(), FILE_NAME); }
+std::string FlightHelper::CachePath() {
+    return Paths::Combine(Paths::FlightCacheDirectory(), FILE_NAME);
+}
 
 std::optional<std::string> FlightHelper::Api() {
     const std::string& enciphered = GlobalContext::Environment().flightApi;
@@ -37,11 +41,13 @@ std::optional<std::string> FlightHelper::Api() {
     std::string api = AES::Decrypt(enciphered);
     // The cipher hands its input back when it fails; an address never equals its own cipher text.
     if (api == enciphered) {
-        VtDebug::LogError(TAG, "The remote-configuration endpoint in the settings cannot be deciphered; no download");
+        VtDebug::LogError(
+            TAG, "The remote-configuration endpoint in the settings cannot be deciphered; no download");
         return std::nullopt;
     }
     if (!StartsWith(api, "https://") && !StartsWith(api, "http://")) {
-        VtDebug::LogError(TAG, "The remote-configuration endpoint in the settings is not a web address; no download");
+        VtDebug::LogError(
+            TAG, "The remote-configuration endpoint in the settings is not a web address; no download");
         return std::nullopt;
     }
     return api;
@@ -128,7 +134,8 @@ void FlightHelper::OnFlightDownloaded(bool isSuccess, const std::string& result,
         if (env.IsDebugBuild()) AnswerDebug(true, std::nullopt);
     } catch (const std::exception& e) {
         AnswerDebug(false, std::string(e.what()));
-        VtDebug::LogErrorFormat(TAG, "Flight download failed, result = {0}, error = {1}", result, std::string(e.what()));
+        VtDebug::LogErrorFormat(TAG, "Flight download failed, result = {0}, error = {1}", result,
+                                std::string(e.what()));
     }
 }
 
@@ -189,8 +196,8 @@ bool FlightHelper::LoadFromCache() {
             std::error_code ec;
             bool mainThere = std::filesystem::exists(path, ec);
             auto aside = engine::SafeFile::KeepAside(mainThere ? path : engine::SafeFile::BackupPath(path));
-            VtDebug::LogError(TAG, std::string("The cached flight is damaged (") + e.what() + "); kept aside as " +
-                                       aside.value_or("(not moved)"));
+            VtDebug::LogError(TAG, std::string("The cached flight is damaged (") + e.what() +
+                                       "); kept aside as " + aside.value_or("(not moved)"));
             // The hash named the damaged copy: the next download asks for a whole flight.
             SetLastUpdateHash(std::string());
             if (!aside) return false;
@@ -230,13 +237,14 @@ std::shared_ptr<const FlightTableData> FlightHelper::GetFlightTableData(const st
         // Shares ownership of all tables, so a reload meanwhile leaves this one intact.
         return std::shared_ptr<const FlightTableData>(tables, &it->second);
     } catch (const std::exception& e) {
-        VtDebug::LogErrorFormat(TAG, "Get flight table {0} failed, error = {1}", tableName, std::string(e.what()));
+        VtDebug::LogErrorFormat(TAG, "Get flight table {0} failed, error = {1}", tableName,
+                                std::string(e.what()));
         return nullptr;
     }
 }
 
-void FlightHelper::SetFlightValue(const std::string& tableName, const std::string& key, const std::string& column,
-                                  const std::string& value) {
+void FlightHelper::SetFlightValue(const std::string& tableName, const std::string& key,
+                                  const std::string& column, const std::string& value) {
     if (!engine::Application::IsEditor()) return;
     try {
         FlightData();
@@ -248,18 +256,22 @@ void FlightHelper::SetFlightValue(const std::string& tableName, const std::strin
         }
         it->second.SetValue(key, column, value);
     } catch (const std::exception& e) {
-        VtDebug::LogErrorFormat(TAG, "Set flight value failed: tableName = {0}, key = {1}, column = {2}, error = {3}",
-                                tableName, key, column, std::string(e.what()));
+        VtDebug::LogErrorFormat(
+            TAG, "Set flight value failed: tableName = {0}, key = {1}, column = {2}, error = {3}", tableName,
+            key, column, std::string(e.what()));
     }
 }
 
 // --- Numbers, pins and preferences ---
 
-int FlightHelper::FlightNumber() const { return GlobalContext::Environment().IsDebugBuild() ? -1 : flightNumber_; }
+int FlightHelper::FlightNumber() const {
+    return GlobalContext::Environment().IsDebugBuild() ? -1 : flightNumber_;
+}
 
 int FlightHelper::CertainFlightNumber() {
     if (certainFlightNumber_ == -1)
-        certainFlightNumber_ = engine::Prefs::GetInt(DOWNLOAD_FLIGHT_NUMBER_KEY + ApplicationInfo::Version(), -1);
+        certainFlightNumber_ =
+            engine::Prefs::GetInt(DOWNLOAD_FLIGHT_NUMBER_KEY + ApplicationInfo::Version(), -1);
     return certainFlightNumber_;
 }
 
@@ -268,9 +280,13 @@ void FlightHelper::SetCertainFlightNumber(int flightNumber) {
     engine::Prefs::SetInt(DOWNLOAD_FLIGHT_NUMBER_KEY + ApplicationInfo::Version(), flightNumber);
 }
 
-std::string FlightHelper::LastUpdateHash() const { return engine::Prefs::GetString(LAST_UPDATE_HASH_KEY, ""); }
+std::string FlightHelper::LastUpdateHash() const {
+    return engine::Prefs::GetString(LAST_UPDATE_HASH_KEY, "");
+}
 
-void FlightHelper::SetLastUpdateHash(const std::string& hash) { engine::Prefs::SetString(LAST_UPDATE_HASH_KEY, hash); }
+void FlightHelper::SetLastUpdateHash(const std::string& hash) {
+    engine::Prefs::SetString(LAST_UPDATE_HASH_KEY, hash);
+}
 
 bool FlightHelper::IsVersionUpdated() const {
     return !engine::Prefs::HasKey(LAST_VERSION_KEY) ||

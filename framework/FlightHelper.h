@@ -61,10 +61,12 @@ public:
     // that does not convert, or no flight at all answers the default (with a warning or error line in
     // debug builds).
     template <class T>
-    T GetFlightValue(const std::string& tableName, const std::string& key, const std::string& column, T defaultValue);
-    std::string GetFlightValue(const std::string& tableName, const std::string& key, const std::string& column,
-                               const char* defaultValue) {
-        return GetFlightValue<std::string>(tableName, key, column, std::string(defaultValue ? defaultValue : ""));
+    T GetFlightValue(const std::string& tableName, const std::string& key, const std::string& column,
+                     T defaultValue);
+    std::string GetFlightValue(const std::string& tableName, const std::string& key,
+                               const std::string& column, const char* defaultValue) {
+        return GetFlightValue<std::string>(tableName, key, column,
+                                           std::string(defaultValue ? defaultValue : ""));
     }
     // One whole table, or none (a warning when it is missing).
     std::shared_ptr<const FlightTableData> GetFlightTableData(const std::string& tableName);
@@ -118,8 +120,8 @@ private:
 };
 
 template <class T>
-T FlightHelper::GetFlightValue(const std::string& tableName, const std::string& key, const std::string& column,
-                               T defaultValue) {
+T FlightHelper::GetFlightValue(const std::string& tableName, const std::string& key,
+                               const std::string& column, T defaultValue) {
     try {
         auto tables = FlightData();
         if (!tables) throw FlightParseError("Flight data is not available");
@@ -130,8 +132,9 @@ T FlightHelper::GetFlightValue(const std::string& tableName, const std::string& 
         }
         return it->second.GetValue<T>(key, column, defaultValue);
     } catch (const std::exception& e) {
-        VtDebug::LogErrorFormat(TAG, "Get flight value failed: tableName = {0}, key = {1}, column = {2}, error = {3}",
-                                tableName, key, column, std::string(e.what()));
+        VtDebug::LogErrorFormat(
+            TAG, "Get flight value failed: tableName = {0}, key = {1}, column = {2}, error = {3}", tableName,
+            key, column, std::string(e.what()));
         return defaultValue;
     }
 }

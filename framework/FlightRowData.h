@@ -15,7 +15,8 @@ public:
     static constexpr const char* TAG = "Flight";
 
     FlightRowData() = default;
-    FlightRowData(std::string key, std::map<std::string, std::string> data) : key_(std::move(key)), data_(std::move(data)) {}
+    FlightRowData(std::string key, std::map<std::string, std::string> data)
+        : key_(std::move(key)), data_(std::move(data)) {}
 
     const std::string& Key() const { return key_; }
     const std::map<std::string, std::string>& Data() const { return data_; }
@@ -33,8 +34,8 @@ public:
         try {
             return ParseApi::ParseObject<T>(std::string_view(it->second));
         } catch (const std::exception& e) {
-            VtDebug::LogErrorFormat(TAG, "Get flight value error: key = {0}, column = {1}, error = {2}", key_, column,
-                                    std::string(e.what()));
+            VtDebug::LogErrorFormat(TAG, "Get flight value error: key = {0}, column = {1}, error = {2}", key_,
+                                    column, std::string(e.what()));
             return defaultValue;
         }
     }

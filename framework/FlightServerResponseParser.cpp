@@ -26,15 +26,18 @@ std::string FlightServerResponseParser::FindPrimaryKey(const std::string& rowDat
     return std::string();
 }
 
-FlightServerResponseParser::Tables FlightServerResponseParser::ParseFlight(std::string_view response, int& flightNumber,
+FlightServerResponseParser::Tables FlightServerResponseParser::ParseFlight(std::string_view response,
+                                                                           int& flightNumber,
                                                                            std::string& lastUpdateHash) {
     std::optional<Json> result = ResultParser::ParseDictionary(response);
     if (!result || !result->is_object()) throw FlightParseError("The flight text has no \"result\" object");
 
-    flightNumber = ParseApi::ParseObject<int>(std::string_view(TextMember(*result, "flight", "flight result")));
+    flightNumber =
+        ParseApi::ParseObject<int>(std::string_view(TextMember(*result, "flight", "flight result")));
 
     auto rows = result->find("summaryData");
-    if (rows == result->end() || !rows->is_array()) throw FlightParseError("The flight has no \"summaryData\" list");
+    if (rows == result->end() || !rows->is_array())
+        throw FlightParseError("The flight has no \"summaryData\" list");
     Tables tables;
     for (const auto& row : *rows) {
         std::string tableName = TextMember(row, "dataType", "summaryData row");
@@ -53,7 +56,8 @@ FlightServerResponseParser::Tables FlightServerResponseParser::ParseFlight(std::
 
     lastUpdateHash.clear();
     auto hash = result->find("lastUpdateHash");
-    if (hash != result->end() && !hash->is_null()) lastUpdateHash = ParseApi::TextOf(*hash).value_or(std::string());
+    if (hash != result->end() && !hash->is_null())
+        lastUpdateHash = ParseApi::TextOf(*hash).value_or(std::string());
     return tables;
 }
 

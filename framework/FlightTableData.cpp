@@ -55,8 +55,8 @@ void FlightTableData::AddData(const std::string& rawData) {
     for (const auto& piece : pieces) {
         std::vector<std::string> parts = Split(piece, '=');
         if (parts.size() < 2)
-            throw FlightParseError("A field without \"=\" in the row " + parseapi::Quote(rawData) + " of the table " +
-                                   tableName_);
+            throw FlightParseError("A field without \"=\" in the row " + parseapi::Quote(rawData) +
+                                   " of the table " + tableName_);
         if (parts[0] == primaryKeyName_) {
             key = parts[1];
         } else {

@@ -62,8 +62,9 @@ public:
         try {
             return ParseApi::ParseObject<T>(std::string_view(it->second));
         } catch (const std::exception& e) {
-            VtDebug::LogErrorFormat(TAG, "Get flight value error: tableName = {0}, key = {1}, column = {2}, error = {3}",
-                                    tableName_, key, column, std::string(e.what()));
+            VtDebug::LogErrorFormat(
+                TAG, "Get flight value error: tableName = {0}, key = {1}, column = {2}, error = {3}",
+                tableName_, key, column, std::string(e.what()));
             return defaultValue;
         }
     }

@@ -23,7 +23,8 @@ struct MakerEndpoints {
     static constexpr const char* LEADERBOARDS_WEEKLY_SCORES = "vantorLeaderboards/getWeeklyScores.php";
 
     // Platform services.
-    static constexpr const char* PLATFORM_SERVER_TIMESTAMP = "vantorPlatform/getServersideTimestamp.php?format=unixstamp";
+    static constexpr const char* PLATFORM_SERVER_TIMESTAMP =
+        "vantorPlatform/getServersideTimestamp.php?format=unixstamp";
     static constexpr const char* PLATFORM_COUNTRY_WITH_IP = "vantorPlatform2/getCountryWithIP.php";
     static constexpr const char* PLATFORM_REDEEM_CREDITS = "vantorPlatform2/redeemCredits.php";
     static constexpr const char* PLATFORM_SUBMIT_ERROR_LOG = "vantorPlatform/submitErrorLog.php";

@@ -20,9 +20,9 @@ public:
     // Installs the singleton as AlertViewHelper's adapter.
     void Init();
 
-    void ShowAlertView(const std::string& title, const std::string& message, const std::string& acceptButtonText,
-                       AlertCallback acceptCallback, const std::string& cancelButtonText,
-                       AlertCallback cancelCallback) override;
+    void ShowAlertView(const std::string& title, const std::string& message,
+                       const std::string& acceptButtonText, AlertCallback acceptCallback,
+                       const std::string& cancelButtonText, AlertCallback cancelCallback) override;
 };
 
 }  // namespace Vantor

@@ -9,8 +9,10 @@ struct PluginNames {
     // Alert view: showAlertView(data, listener); exactly one OnAccept or OnCancel per dialog, possibly
     // on another thread.
     static constexpr const char* ALERT_VIEW_PLUGIN = "com.vantor.quillframe.alertview.AlertViewPlugin";
-    static constexpr const char* ALERT_VIEW_PLUGIN_DATA = "com.vantor.quillframe.alertview.AlertViewPluginData";
-    static constexpr const char* ALERT_VIEW_PLUGIN_LISTENER = "com.vantor.quillframe.alertview.AlertViewPluginListener";
+    static constexpr const char* ALERT_VIEW_PLUGIN_DATA =
+        "com.vantor.quillframe.alertview.AlertViewPluginData";
+    static constexpr const char* ALERT_VIEW_PLUGIN_LISTENER =
+        "com.vantor.quillframe.alertview.AlertViewPluginListener";
     static constexpr const char* ALERT_VIEW_SHOW = "showAlertView";
     static constexpr const char* ALERT_VIEW_DATA_TITLE = "title";
     static constexpr const char* ALERT_VIEW_DATA_MESSAGE = "message";
@@ -37,7 +39,8 @@ struct PluginNames {
 
     // Screen recording (the class of the package's recording interface).
     static constexpr const char* SCREEN_RECORDING_PACKAGE = "com.vantor.quillframe.screenrecording";
-    static constexpr const char* SCREEN_RECORDING_PLUGIN = "com.vantor.quillframe.screenrecording.ScreenRecordingPlugin";
+    static constexpr const char* SCREEN_RECORDING_PLUGIN =
+        "com.vantor.quillframe.screenrecording.ScreenRecordingPlugin";
     static constexpr const char* SCREEN_RECORDING_START = "startRecording";
     static constexpr const char* SCREEN_RECORDING_STOP = "stopRecording";
     static constexpr const char* SCREEN_RECORDING_PAUSE = "pauseRecording";
@@ -50,11 +53,14 @@ struct PluginNames {
     // Permissions: a grant is answered by its message, a denial sends nothing.
     static constexpr const char* PERMISSION_HELPER = "com.vantor.quillframe.utils.PermissionHelper";
     static constexpr const char* PERMISSION_IS_STORAGE_ALLOWED = "isStoragePermissionAllowed";
-    static constexpr const char* PERMISSION_IS_STORAGE_PERMANENTLY_DENIED = "isStoragePermissionPermanentlyDenied";
-    static constexpr const char* PERMISSION_SHOULD_SHOW_STORAGE_RATIONALE = "shouldShowRequestStoragePermissionRationale";
+    static constexpr const char* PERMISSION_IS_STORAGE_PERMANENTLY_DENIED =
+        "isStoragePermissionPermanentlyDenied";
+    static constexpr const char* PERMISSION_SHOULD_SHOW_STORAGE_RATIONALE =
+        "shouldShowRequestStoragePermissionRationale";
     static constexpr const char* PERMISSION_MAKE_STORAGE_REQUEST = "makeStoragePermissionRequest";
     static constexpr const char* PERMISSION_IS_AUDIO_RECORDING_ALLOWED = "isAudioRecordingPermissionAllowed";
-    static constexpr const char* PERMISSION_MAKE_AUDIO_RECORDING_REQUEST = "makeAudioRecordingPermissionRequest";
+    static constexpr const char* PERMISSION_MAKE_AUDIO_RECORDING_REQUEST =
+        "makeAudioRecordingPermissionRequest";
     static constexpr const char* PERMISSION_OPEN_APP_INFO = "openAppInfo";
 
     // Share sheet: answered by OnShareScreenComplete / OnShareVideoComplete with a JSON text of "Method"

@@ -1,9 +1,8 @@
-#include "framework/AlertViewHelper.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "framework/AlertViewHelper.h"
 #include "framework/AndroidAlertViewListenerProxy.h"
 #include "framework/EnvironmentVariables.h"
 #include "framework/GlobalContext.h"
@@ -33,7 +32,8 @@ protected:
     }
     void ShowTwoButtons() {
         AlertViewHelper::Instance()->ShowAlertView(
-            "Update", "A new version is out", "Update", [this] { ++accepted; }, "Later", [this] { ++cancelled; });
+            "Update", "A new version is out", "Update", [this] { ++accepted; }, "Later",
+            [this] { ++cancelled; });
     }
     int accepted = 0;
     int cancelled = 0;
@@ -148,8 +148,9 @@ TEST_F(AlertViewHelperTest, WithoutThePluginNothingShowsAndNoCallbackRuns) {
     ShowTwoButtons();
     RunFrames(2);
     EXPECT_EQ(accepted + cancelled, 0);
-    EXPECT_TRUE(LogLines().Contains("AlertView> The alert view plug-in is not available; alert not shown: Update",
-                                    engine::LogLevel::Error));
+    EXPECT_TRUE(
+        LogLines().Contains("AlertView> The alert view plug-in is not available; alert not shown: Update",
+                            engine::LogLevel::Error));
     EXPECT_TRUE(AlertViewStandIn::ShownAlerts().empty());
 }
 

@@ -1,7 +1,6 @@
-#include "framework/BasePopup.h"
-
 #include <gtest/gtest.h>
 
+#include "framework/BasePopup.h"
 #include "framework/EnvironmentVariables.h"
 #include "framework/GlobalContext.h"
 #include "tests/support/WorldFixture.h"
@@ -28,9 +27,9 @@ protected:
         auto& layer = engine::GameObject::Create("Popups");
         layer.SetLocalPosition({100, 200, 0});
         PopupLayer() = &layer;
-        popupTemplate = &BasePopup::MakeTemplate<TestPopup>("RateMePopup", [](engine::GameObject& object, BasePopup&) {
-            engine::GameObject::Create("OkButton", &object);
-        });
+        popupTemplate = &BasePopup::MakeTemplate<TestPopup>(
+            "RateMePopup",
+            [](engine::GameObject& object, BasePopup&) { engine::GameObject::Create("OkButton", &object); });
         popupTemplate->GetGameObject().SetLocalPosition({5, 5, 0});
     }
     void TearDown() override {

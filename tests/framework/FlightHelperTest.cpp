@@ -1,5 +1,3 @@
-#include "framework/FlightHelper.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +10,7 @@
 #include "framework/ApplicationInfo.h"
 #include "framework/EventCenter.h"
 #include "framework/Events.h"
+#include "framework/FlightHelper.h"
 #include "framework/GlobalContext.h"
 #include "framework/HttpRequest.h"
 #include "platform/engine/Application.h"
@@ -26,11 +25,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Vantor::FlightHelper;
-using Vantor::GlobalContext;
 using testsupport::FakeMakerServer;
 using testsupport::MakerCall;
 using testsupport::Reply;
+using Vantor::FlightHelper;
+using Vantor::GlobalContext;
 using Json = nlohmann::ordered_json;
 
 constexpr const char* ENDPOINT = "vantorFlights/getFlight.php";
@@ -42,14 +41,16 @@ constexpr const char* SHIPPED_FLIGHT =
     R"({"dataType":"GameConfig","dataValue":"pk_key=Source;value=shipped;"},)"
     R"({"dataType":"GameConfig","dataValue":"pk_key=ShippedOnly;value=42;"}]},"timestamp":0})";
 
-Json Row(const std::string& table, const std::string& text) { return {{"dataType", table}, {"dataValue", text}}; }
+Json Row(const std::string& table, const std::string& text) {
+    return {{"dataType", table}, {"dataValue", text}};
+}
 
 // The result object of a flight reply.
 Json FlightResult(int number, const std::string& source, const std::string& hash = "") {
-    Json rows = Json::array({Row("GameConfig", "pk_key=Source;value=" + source + ";"),
-                             Row("GameConfig", "pk_key=Lives;value=5;"), Row("GameConfig", "pk_key=Speed;value=1.5;"),
-                             Row("GameConfig", "pk_key=Enabled;value=True;"), Row("GameConfig", "pk_key=Name;value=abc;"),
-                             Row("AdConfig", "pk_id=interstitial;every=3;cap=10;")});
+    Json rows = Json::array(
+        {Row("GameConfig", "pk_key=Source;value=" + source + ";"), Row("GameConfig", "pk_key=Lives;value=5;"),
+         Row("GameConfig", "pk_key=Speed;value=1.5;"), Row("GameConfig", "pk_key=Enabled;value=True;"),
+         Row("GameConfig", "pk_key=Name;value=abc;"), Row("AdConfig", "pk_id=interstitial;every=3;cap=10;")});
     Json result = {{"flight", number}, {"summaryData", rows}};
     if (!hash.empty()) result["lastUpdateHash"] = hash;
     return result;
@@ -112,7 +113,8 @@ protected:
     bool RunRealUntil(const std::function<bool()>& done, double seconds = 10) {
         auto start = std::chrono::steady_clock::now();
         while (!done()) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) return false;
+            if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds))
+                return false;
             RunFrames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -124,7 +126,8 @@ protected:
         size_t before = server_.CallCount(ENDPOINT);
         GlobalContext::OnBeforeSceneLoadRuntimeMethod();
         ASSERT_TRUE(RunRealUntil([&] {
-            return server_.CallCount(ENDPOINT) > before && GlobalContext::Instance()->RunningCoroutines() == 0;
+            return server_.CallCount(ENDPOINT) > before &&
+                   GlobalContext::Instance()->RunningCoroutines() == 0;
         }));
     }
     // Starts the root when the endpoint cannot be reached; waits for the failure to be handled.
@@ -135,7 +138,9 @@ protected:
 
     FlightHelper& Flight() { return GlobalContext::Flight(); }
     std::string CachePath() const { return DataDir() + "/flight/flight.txt"; }
-    std::string Source() { return Flight().GetFlightValue<std::string>("GameConfig", "Source", "value", "none"); }
+    std::string Source() {
+        return Flight().GetFlightValue<std::string>("GameConfig", "Source", "value", "none");
+    }
 
     FakeMakerServer server_;
     std::string endpoint_ = server_.Url(ENDPOINT);
@@ -154,7 +159,8 @@ TEST_F(FlightHelperTest, DownloadIsSignedCachedAndAnswersTypedLookups) {
 
     MakerCall call = server_.LastCall();
     EXPECT_TRUE(call.signatureValid);
-    EXPECT_EQ(call.FieldNames(), (std::vector<std::string>{"appName", "version", "udid", "flight", "publicKey", "hash"}));
+    EXPECT_EQ(call.FieldNames(),
+              (std::vector<std::string>{"appName", "version", "udid", "flight", "publicKey", "hash"}));
     EXPECT_EQ(call.Field("appName"), "Keyrun");
     EXPECT_EQ(call.Field("version"), Vantor::ApplicationInfo::Version());
     EXPECT_EQ(call.Field("udid"), Vantor::ApplicationInfo::Udid());
@@ -162,7 +168,8 @@ TEST_F(FlightHelperTest, DownloadIsSignedCachedAndAnswersTypedLookups) {
 
     // The reply is cached exactly as received.
     ASSERT_TRUE(fs::exists(CachePath()));
-    Json envelope = {{"status", "ok"}, {"result", FlightResult(7, "downloaded", "hash-7")},
+    Json envelope = {{"status", "ok"},
+                     {"result", FlightResult(7, "downloaded", "hash-7")},
                      {"timestamp", FakeMakerServer::DEFAULT_TIMESTAMP}};
     EXPECT_EQ(ReadFile(CachePath()), envelope.dump());
 
@@ -208,15 +215,18 @@ TEST_F(FlightHelperTest, FlightFieldFollowsNumberPinAndBuildKind) {
         Restart();
         engine::Prefs::DeleteAll();
         if (c.pinThisVersion != -1)
-            engine::Prefs::SetInt(FlightHelper::DOWNLOAD_FLIGHT_NUMBER_KEY + Vantor::ApplicationInfo::Version(),
-                                  c.pinThisVersion);
-        if (c.pinOtherVersion) engine::Prefs::SetInt(std::string(FlightHelper::DOWNLOAD_FLIGHT_NUMBER_KEY) + "0.0.1", 9);
+            engine::Prefs::SetInt(
+                FlightHelper::DOWNLOAD_FLIGHT_NUMBER_KEY + Vantor::ApplicationInfo::Version(),
+                c.pinThisVersion);
+        if (c.pinOtherVersion)
+            engine::Prefs::SetInt(std::string(FlightHelper::DOWNLOAD_FLIGHT_NUMBER_KEY) + "0.0.1", 9);
         StartAndDownload();  // the root downloads with -1
         if (c.requested != -1) {
             size_t before = server_.CallCount(ENDPOINT);
             Flight().DownloadFlight(c.requested);
             ASSERT_TRUE(RunRealUntil([&] {
-                return server_.CallCount(ENDPOINT) > before && GlobalContext::Instance()->RunningCoroutines() == 0;
+                return server_.CallCount(ENDPOINT) > before &&
+                       GlobalContext::Instance()->RunningCoroutines() == 0;
             }));
         }
         EXPECT_EQ(server_.LastCall().Field("flight"), c.expected);
@@ -315,7 +325,8 @@ TEST_F(FlightHelperTest, BadDownloadsFallBackToTheCacheOrTheShippedFlight) {
         {"no server", false, Reply{}, "Flight> Download flight failed: 0:"},
         {"HTTP error", true, FakeMakerServer::Raw(FakeMakerServer::Result(FlightResult(1, "bad")).body, 500),
          "Flight> Download flight failed: 500:"},
-        {"not JSON", true, FakeMakerServer::Raw("<html>busy</html>"), "Flight> Flight download failed, result = <html>"},
+        {"not JSON", true, FakeMakerServer::Raw("<html>busy</html>"),
+         "Flight> Flight download failed, result = <html>"},
         {"error envelope", true, FakeMakerServer::Error("E1", "down"), "Flight> Flight download failed"},
         {"no flight number", true, FakeMakerServer::Result(noNumber), "Flight> Flight download failed"},
         {"field without =", true, FakeMakerServer::Result(brokenRow), "Flight> Flight download failed"},
@@ -369,7 +380,9 @@ TEST_F(FlightHelperTest, ADamagedCacheIsKeptAsideAndTheCopyBeforeItOrTheShippedF
     };
     const std::vector<Case> cases = {
         {"only a damaged cache", {"{\"status\":\"ok\",\"res"}, "shipped"},
-         {"a readable cache without rows", {R"({"status":"ok","result":{"flight":3},"timestamp":1})"}, "shipped"},
+        {"a readable cache without rows",
+         {R"({"status":"ok","result":{"flight":3},"timestamp":1})"},
+         "shipped"},
         {"a good copy before it", {good, "garbage"}, "older"},
         {"both damaged", {"garbage 1", "garbage 2"}, "shipped"},
     };
@@ -402,7 +415,8 @@ TEST_F(FlightHelperTest, NoDownloadWithoutADecipherableEndpoint) {
         {"empty", [] { return std::string(); }, "Flight> No remote-configuration endpoint in the settings"},
         {"not cipher text", [] { return std::string("http://127.0.0.1:1/plain"); }, "cannot be deciphered"},
         {"not Base64 blocks", [] { return std::string("QUJD"); }, "cannot be deciphered"},
-        {"not a web address", [] { return Vantor::AES::Encrypt("file:///etc/passwd"); }, "is not a web address"},
+        {"not a web address", [] { return Vantor::AES::Encrypt("file:///etc/passwd"); },
+         "is not a web address"},
     };
     server_.OnCall(ENDPOINT, FakeMakerServer::Result(FlightResult(7, "downloaded")));
     for (const auto& c : cases) {
@@ -463,13 +477,16 @@ TEST_F(FlightHelperTest, DeveloperDownloadsAnswerTheirCallbackOnce) {
             succeeded = success;
         },
         9);
-    ASSERT_TRUE(RunRealUntil([&] { return answers > 0 && GlobalContext::Instance()->RunningCoroutines() == 0; }));
+    ASSERT_TRUE(
+        RunRealUntil([&] { return answers > 0 && GlobalContext::Instance()->RunningCoroutines() == 0; }));
     RunFrames(2);
     EXPECT_EQ(answers, 1);
     EXPECT_TRUE(succeeded);
     EXPECT_EQ(server_.LastCall().Field("flight"), "9");
     EXPECT_EQ(Flight().CertainFlightNumber(), 9);
-    EXPECT_EQ(engine::Prefs::GetInt(FlightHelper::DOWNLOAD_FLIGHT_NUMBER_KEY + Vantor::ApplicationInfo::Version()), 9);
+    EXPECT_EQ(
+        engine::Prefs::GetInt(FlightHelper::DOWNLOAD_FLIGHT_NUMBER_KEY + Vantor::ApplicationInfo::Version()),
+        9);
     EXPECT_EQ(Source(), "pinned");
 }
 

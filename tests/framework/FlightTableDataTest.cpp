@@ -1,11 +1,10 @@
-#include "framework/FlightTableData.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "framework/EnvironmentVariables.h"
 #include "framework/FlightServerResponseParser.h"
+#include "framework/FlightTableData.h"
 #include "framework/GlobalContext.h"
 #include "platform/engine/Application.h"
 #include "tests/support/WorldFixture.h"
@@ -34,12 +33,12 @@ TEST_F(FlightTableDataTest, RowTextsBecomeKeyedRows) {
     };
     const Case cases[] = {
         {"pk_id=a;x=1;y=2;", "a", {{"x", "1"}, {"y", "2"}}},
-        {"pk_id=a;x=1;y=2", "a", {{"x", "1"}}},  // without the final ";" the last field is lost
-        {"x=1;pk_id=b;", "b", {{"x", "1"}}},     // the key field may stand anywhere
-        {"pk_id=a;x=1=2;", "a", {{"x", "1"}}},   // a value is cut at a further "="
-        {"pk_id=a;x=1;x=3;", "a", {{"x", "3"}}}, // a repeated column keeps its last value
-        {"x=1;", "", {{"x", "1"}}},              // no key field: the empty key
-        {"pk_id=;x=;", "", {{"x", ""}}},         // empty values are values
+        {"pk_id=a;x=1;y=2", "a", {{"x", "1"}}},   // without the final ";" the last field is lost
+        {"x=1;pk_id=b;", "b", {{"x", "1"}}},      // the key field may stand anywhere
+        {"pk_id=a;x=1=2;", "a", {{"x", "1"}}},    // a value is cut at a further "="
+        {"pk_id=a;x=1;x=3;", "a", {{"x", "3"}}},  // a repeated column keeps its last value
+        {"x=1;", "", {{"x", "1"}}},               // no key field: the empty key
+        {"pk_id=;x=;", "", {{"x", ""}}},          // empty values are values
         {"", "", {}},
     };
     for (const auto& c : cases) {
@@ -95,7 +94,8 @@ TEST_F(FlightTableDataTest, TypedValuesFallBackToTheDefaultWithTheirLogLine) {
     EXPECT_EQ(row.GetValue("nothing", 3), 3);
     EXPECT_TRUE(LogLines().Contains("Flight> Column word.nothing doesn't exist", engine::LogLevel::Warning));
     EXPECT_EQ(row.GetValue("value", 4), 4);
-    EXPECT_TRUE(LogLines().Contains("Flight> Get flight value error: key = word, column = value", engine::LogLevel::Error));
+    EXPECT_TRUE(LogLines().Contains("Flight> Get flight value error: key = word, column = value",
+                                    engine::LogLevel::Error));
 }
 
 TEST_F(FlightTableDataTest, PrimaryKeyIsTheFirstPkField) {
@@ -106,7 +106,8 @@ TEST_F(FlightTableDataTest, PrimaryKeyIsTheFirstPkField) {
 }
 
 TEST_F(FlightTableDataTest, ParseFlightReadsNumberHashAndTables) {
-    const char* text = R"({"status":"ok","timestamp":1,"result":{"flight":"12","lastUpdateHash":null,"summaryData":[
+    const char* text =
+        R"({"status":"ok","timestamp":1,"result":{"flight":"12","lastUpdateHash":null,"summaryData":[
         {"dataType":"A","dataValue":"nokey=1;"},
         {"dataType":"A","dataValue":"pk_a=r1;v=1;"},
         {"dataType":"A","dataValue":"pk_a=r2;v=2;"},
@@ -124,7 +125,8 @@ TEST_F(FlightTableDataTest, ParseFlightReadsNumberHashAndTables) {
     EXPECT_EQ(tables.at("B").GetValue<std::string>("s", "w", ""), "x");
 
     auto numbered = FlightServerResponseParser::ParseFlight(
-        R"({"status":"ok","timestamp":1,"result":{"flight":3,"lastUpdateHash":"h","summaryData":[]}})", number, hash);
+        R"({"status":"ok","timestamp":1,"result":{"flight":3,"lastUpdateHash":"h","summaryData":[]}})",
+        number, hash);
     EXPECT_TRUE(numbered.empty());
     EXPECT_EQ(number, 3);
     EXPECT_EQ(hash, "h");

@@ -33,17 +33,28 @@ StandInState& State() {
     return *state;
 }
 
-std::string TextField(const JavaObject& data, const char* name) { return data.Get(name).AsText(); }
+std::string TextField(const JavaObject& data, const char* name) {
+    return data.Get(name).AsText();
+}
 
 // Calls the listener: OnAccept or OnCancel.
-void Answer(const JavaObject& listener, bool accept) { listener.Call(accept ? AlertViewStandIn::ON_ACCEPT : AlertViewStandIn::ON_CANCEL); }
+void Answer(const JavaObject& listener, bool accept) {
+    listener.Call(accept ? AlertViewStandIn::ON_ACCEPT : AlertViewStandIn::ON_CANCEL);
+}
 
 void AnswerHeadless(const JavaObject& listener, const AlertViewStandIn::Alert& alert) {
     switch (AlertViewStandIn::GetHeadlessAnswer()) {
-        case AlertViewStandIn::HeadlessAnswer::Accept: Answer(listener, true); break;
-        case AlertViewStandIn::HeadlessAnswer::Cancel: Answer(listener, false); break;
-        case AlertViewStandIn::HeadlessAnswer::Dismiss: Answer(listener, alert.cancelButtonText.empty()); break;
-        case AlertViewStandIn::HeadlessAnswer::None: break;
+        case AlertViewStandIn::HeadlessAnswer::Accept:
+            Answer(listener, true);
+            break;
+        case AlertViewStandIn::HeadlessAnswer::Cancel:
+            Answer(listener, false);
+            break;
+        case AlertViewStandIn::HeadlessAnswer::Dismiss:
+            Answer(listener, alert.cancelButtonText.empty());
+            break;
+        case AlertViewStandIn::HeadlessAnswer::None:
+            break;
     }
 }
 
@@ -55,7 +66,8 @@ void ShowMessageBox(AlertViewStandIn::Alert alert, JavaObject listener) {
     SDL_MessageBoxButtonData buttons[2];
     int count = 0;
     if (hasCancel)
-        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, CANCEL_ID, alert.cancelButtonText.c_str()};
+        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, CANCEL_ID,
+                            alert.cancelButtonText.c_str()};
     buttons[count++] = {static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT |
                                             (hasCancel ? 0 : SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT)),
                         ACCEPT_ID, alert.acceptButtonText.c_str()};
@@ -68,7 +80,8 @@ void ShowMessageBox(AlertViewStandIn::Alert alert, JavaObject listener) {
     box.buttons = buttons;
     int pressed = -1;
     if (SDL_ShowMessageBox(&box, &pressed) < 0) {
-        engine::Log::Warning(std::string("Alert view: no message box (") + SDL_GetError() + "); answering headless");
+        engine::Log::Warning(std::string("Alert view: no message box (") + SDL_GetError() +
+                             "); answering headless");
         AnswerHeadless(listener, alert);
         return;
     }
@@ -95,7 +108,8 @@ std::vector<AlertViewStandIn::Alert> AlertViewStandIn::ShownAlerts() {
 }
 
 bool AlertViewStandIn::CanShowMessageBox() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !engine::Window::IsOpen() || !engine::Window::NativeWindow()) return false;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !engine::Window::IsOpen() || !engine::Window::NativeWindow())
+        return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver) return false;
     std::string name(driver);
@@ -124,8 +138,9 @@ std::optional<JavaValue> AlertViewStandIn::CallStatic(const std::string& method,
         std::thread(ShowMessageBox, alert, listener).detach();
         return JavaValue{};
     }
-    engine::Log::Info("Alert view: \"" + alert.title + "\" \"" + alert.message + "\" [" + alert.acceptButtonText +
-                      "]" + (alert.cancelButtonText.empty() ? "" : " [" + alert.cancelButtonText + "]"));
+    engine::Log::Info("Alert view: \"" + alert.title + "\" \"" + alert.message + "\" [" +
+                      alert.acceptButtonText + "]" +
+                      (alert.cancelButtonText.empty() ? "" : " [" + alert.cancelButtonText + "]"));
     AnswerHeadless(listener, alert);
     return JavaValue{};
 }
@@ -140,7 +155,8 @@ std::shared_ptr<JavaInstance> AlertViewDataStandIn::New(const JavaArgs& args) {
 }
 
 void RegisterAlertViewStandIn() {
-    JavaRegistry::RegisterDefault(AlertViewStandIn::CLASS_NAME, [] { return std::make_shared<AlertViewStandIn>(); });
+    JavaRegistry::RegisterDefault(AlertViewStandIn::CLASS_NAME,
+                                  [] { return std::make_shared<AlertViewStandIn>(); });
     JavaRegistry::RegisterDefault(AlertViewStandIn::DATA_CLASS_NAME,
                                   [] { return std::make_shared<AlertViewDataStandIn>(); });
 }

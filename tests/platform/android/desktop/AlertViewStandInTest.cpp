@@ -1,11 +1,10 @@
-#include "platform/android/desktop/AlertViewStandIn.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 
 #include "platform/android/JavaClass.h"
 #include "platform/android/JavaProxy.h"
+#include "platform/android/desktop/AlertViewStandIn.h"
 #include "platform/engine/Reset.h"
 #include "tests/support/WorldFixture.h"
 
@@ -28,7 +27,8 @@ protected:
         data.Set("acceptButtonText", "OK");
         data.Set("cancelButtonText", cancelText);
         auto calls = std::make_shared<std::vector<std::string>>();
-        auto listener = std::make_shared<android::JavaProxy>("com.vantor.quillframe.alertview.AlertViewPluginListener");
+        auto listener =
+            std::make_shared<android::JavaProxy>("com.vantor.quillframe.alertview.AlertViewPluginListener");
         listener->On("OnAccept", [calls](const android::JavaArgs&) {
             calls->push_back("OnAccept");
             return JavaValue{};
@@ -57,7 +57,8 @@ TEST_F(AlertViewStandInTest, HeadlessDialogsAnswerAsTheSettingSays) {
     };
     EXPECT_FALSE(AlertViewStandIn::CanShowMessageBox());
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("cancel text \"") + c.cancelText + "\", answer " + std::to_string(int(c.answer)));
+        SCOPED_TRACE(std::string("cancel text \"") + c.cancelText + "\", answer " +
+                     std::to_string(int(c.answer)));
         AlertViewStandIn::SetHeadlessAnswer(c.answer);
         EXPECT_EQ(Show(c.cancelText), c.expected);
     }
@@ -74,10 +75,12 @@ TEST_F(AlertViewStandInTest, TheSettingAndTheRecordStartAfreshInEveryWorld) {
 }
 
 TEST_F(AlertViewStandInTest, ACallWithoutDataOrListenerFailsWithAnErrorLine) {
-    JavaValue result = JavaClass(AlertViewStandIn::CLASS_NAME).CallStatic("showAlertView", {JavaValue{}, JavaValue{}});
+    JavaValue result =
+        JavaClass(AlertViewStandIn::CLASS_NAME).CallStatic("showAlertView", {JavaValue{}, JavaValue{}});
     EXPECT_TRUE(result.IsNone());
-    EXPECT_TRUE(LogLines().Contains("Java exception in com.vantor.quillframe.alertview.AlertViewPlugin.showAlertView",
-                                    engine::LogLevel::Error));
+    EXPECT_TRUE(
+        LogLines().Contains("Java exception in com.vantor.quillframe.alertview.AlertViewPlugin.showAlertView",
+                            engine::LogLevel::Error));
     EXPECT_TRUE(AlertViewStandIn::ShownAlerts().empty());
 }
 
