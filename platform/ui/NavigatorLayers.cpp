@@ -1,7 +1,18 @@
 #include "platform/ui/NavigatorLayers.h"
 
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+
 namespace ui {
 namespace {
+
+// A full-screen image that swallows touches.
+void MakeBlocker(engine::GameObject& object, engine::Color color) {
+    auto& image = object.AddComponent<Image>();
+    image.Stretch();
+    image.SetColor(color);
+    image.SetBlocker(true);
+}
 
 bool IsInside(const engine::GameObject* object, const engine::GameObject* ancestor) {
     for (const engine::GameObject* o = object; o; o = o->Parent())
@@ -14,12 +25,14 @@ bool IsInside(const engine::GameObject* object, const engine::GameObject* ancest
 void NavigatorLayers::Build(engine::GameObject& root) {
     if (Built()) return;
     auto& canvas = engine::GameObject::Create("Canvas", &root);
+    canvas.AddComponent<ui::Canvas>();
     canvas_ = canvas;
     // The overlay's layer is made first; sibling order then puts it last, on top of everything.
     auto& loading = engine::GameObject::Create("Loading", &canvas);
     loading_ = loading;
     auto& overlay = engine::GameObject::Create("LoadingOverlay", &loading);
     overlay.SetActive(false);
+    MakeBlocker(overlay, engine::Color(0, 0, 0, 0));
     overlay_ = overlay;
 
     auto& screens = engine::GameObject::Create("Screens", &canvas);
@@ -30,8 +43,24 @@ void NavigatorLayers::Build(engine::GameObject& root) {
     popups_ = popups;
     auto& shield = engine::GameObject::Create("Shield", &popups);
     shield.SetActive(false);
+    MakeBlocker(shield, shieldColor_);
     shield_ = shield;
     loading.SetSiblingIndex(static_cast<int>(canvas.Children().size()));
+}
+
+ui::Canvas* NavigatorLayers::UiCanvas() const {
+    return canvas_ ? canvas_->GetComponent<ui::Canvas>() : nullptr;
+}
+Image* NavigatorLayers::ShieldImage() const {
+    return shield_ ? shield_->GetComponent<Image>() : nullptr;
+}
+Image* NavigatorLayers::LoadingOverlayImage() const {
+    return overlay_ ? overlay_->GetComponent<Image>() : nullptr;
+}
+
+void NavigatorLayers::SetShieldColor(engine::Color color) {
+    shieldColor_ = color;
+    if (Image* image = ShieldImage()) image->SetColor(color);
 }
 
 void NavigatorLayers::PlaceShield(engine::GameObject* topPopup) {
@@ -53,6 +82,7 @@ bool NavigatorLayers::ShieldShown() const {
 
 void NavigatorLayers::ShowLoadingOverlay(float alpha) {
     overlayAlpha_ = alpha;
+    if (Image* image = LoadingOverlayImage()) image->SetColor(engine::Color(0, 0, 0, alpha));
     if (overlay_) overlay_->SetActive(true);
 }
 

@@ -77,7 +77,13 @@ void SceneNavigator::Awake() {
         engine::Log::Warning("SceneNavigator: a second navigator on '" + Name() + "'; the first one stays");
     else
         S().instance = engine::Ref<SceneNavigator>(this);
+    // The layer lives as long as the app, whatever engine scenes load later.
+    engine::GameObject::DontDestroyOnLoad(GetGameObject());
     layers_.Build(GetGameObject());
+}
+
+void SceneNavigator::OnEnable() {
+    Drain();
 }
 
 void SceneNavigator::Start() {
@@ -287,7 +293,11 @@ void SceneNavigator::LoadMenuLayer(const std::string& name) {
         return;
     }
     engine::GameObject* layer = layers_.Menu();
-    SceneController* c = layer ? Acquire(name, *layer) : nullptr;
+    if (!layer) {
+        engine::Log::Error("SceneNavigator: the menu layer '" + name + "' asked for before the layers exist");
+        return;
+    }
+    SceneController* c = Acquire(name, *layer);
     if (!c) return;
     engine::Ref<SceneController> ref(c);
     menu_ = ref;

@@ -112,7 +112,10 @@ public:
         return layers_.IsBlocked(screenPosition, target);
     }
 
+    // Subclasses that override these call the base: Awake builds the layers, Start runs the
+    // first-scene hook, Update checks the back key and the requests waiting aside.
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
     void OnDisable() override;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,7 +14,13 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Reset.h"
 #include "platform/engine/Tintable.h"
+#include "platform/engine/render/NullRenderer.h"
+#include "platform/engine/render/RenderPipeline.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/FadeMotion.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/SceneController.h"
 #include "platform/ui/SceneMotion.h"
 #include "platform/ui/SceneNavigator.h"
@@ -609,4 +616,113 @@ TEST_F(SceneNavigatorTest, FadeAndSlideMotionsAnimateTheScene) {
     nav_->CloseTop();
     Settle();
     EXPECT_FLOAT_EQ(slide.LocalPosition().x, 0.f);
+}
+
+namespace {
+
+// A scene whose root is an image of this colour, full screen or of a set size at the centre, with a
+// button that counts its clicks.
+struct ButtonScene {
+    std::shared_ptr<int> clicks = std::make_shared<int>(0);
+    void Register(const std::string& name, engine::Color color, std::optional<engine::Vec2> size = {}) {
+        SceneNavigator::RegisterScene(name, [name, color, size, clicks = clicks](GameObject& layer) {
+            auto& root = GameObject::Create(name, &layer);
+            auto& image = root.AddComponent<ui::Image>();
+            if (size)
+                image.SetSize(*size);
+            else
+                image.Stretch();
+            image.SetColor(color);
+            root.AddComponent<ui::Button>().onClick.Add([clicks] { ++*clicks; });
+            return &root.AddComponent<SceneController>();
+        });
+    }
+};
+
+class NavigatorToolkitTest : public SceneNavigatorTest {
+protected:
+    void SetUp() override {
+        SceneNavigatorTest::SetUp();
+        ui::Canvas::SetScreenSize(engine::Vec2{720, 1280});
+        screen.Register("Screen", engine::Color(1, 0, 0));
+        menu.Register("Menu", engine::Color(0, 1, 0), engine::Vec2{1080, 200});
+        popup.Register("Popup", engine::Color(0, 0, 1), engine::Vec2{400, 200});
+    }
+    void TearDown() override {
+        ui::Canvas::SetScreenSize(std::nullopt);
+        SceneNavigatorTest::TearDown();
+    }
+    void Tap(engine::Vec2 at) {
+        engine::Input::InjectTap(1, at);
+        RunFrames(3);
+    }
+    ButtonScene screen, menu, popup;
+    const engine::Vec2 centre{360, 640};
+    const engine::Vec2 menuSpot{360, 640};  // the menu bar lies across the middle
+    const engine::Vec2 corner{20, 20};
+};
+
+}  // namespace
+
+TEST_F(NavigatorToolkitTest, ShieldSwallowsTouchesBelowTheTopPopup) {
+    nav_->LoadMenuLayer("Menu");
+    nav_->ShowScreen("Screen");
+    Settle();
+    auto& events = ui::EventSystem::Get();
+    Tap(corner);
+    Tap(menuSpot);
+    EXPECT_EQ(*screen.clicks, 1);
+    EXPECT_EQ(*menu.clicks, 1);
+    EXPECT_FALSE(events.IsBlocked(corner));
+
+    nav_->PushPopup("Popup");
+    Settle();
+    EXPECT_TRUE(events.IsBlocked(corner));  // what the playfield asks about a raw touch
+    Tap(corner);
+    EXPECT_EQ(*screen.clicks, 1);
+    EXPECT_EQ(*menu.clicks, 1);
+    Tap(centre);  // the popup's button, above the shield
+    EXPECT_EQ(*popup.clicks, 1);
+    EXPECT_EQ(*menu.clicks, 1);
+
+    nav_->CloseTop();
+    Settle();
+    EXPECT_FALSE(events.IsBlocked(corner));
+    Tap(corner);
+    EXPECT_EQ(*screen.clicks, 2);
+
+    // The loading overlay swallows every touch, the top popup's included.
+    nav_->PushPopup("Popup");
+    Settle();
+    nav_->ShowLoadingOverlay(0.5f);
+    Tap(centre);
+    EXPECT_EQ(*popup.clicks, 1);
+    nav_->HideLoadingOverlay();
+    Tap(centre);
+    EXPECT_EQ(*popup.clicks, 2);
+}
+
+TEST_F(NavigatorToolkitTest, LayersDrawScreensMenuShieldPopupsThenTheOverlay) {
+    auto renderer = std::make_shared<engine::NullRenderer>(720, 1280);
+    engine::RenderPipeline::SetRenderer(renderer);
+    const engine::Color shield(0.1f, 0.1f, 0.1f, 0.5f);
+    nav_->SetShieldColor(shield);
+    nav_->PushPopup("Popup");  // opened first, so built first, yet drawn above the menu
+    nav_->LoadMenuLayer("Menu");
+    nav_->ShowLoadingOverlay(0.6f);
+    nav_->CloseTop();
+    nav_->ShowScreen("Screen");
+    nav_->PushPopup("Popup");
+    Settle();
+    std::vector<std::string> order;
+    for (const auto& c : renderer->Commands()) {
+        if (c.kind != engine::DrawKind::Rect && c.kind != engine::DrawKind::RoundedRect) continue;
+        if (c.color == engine::Color(1, 0, 0)) order.push_back("screen");
+        if (c.color == engine::Color(0, 1, 0)) order.push_back("menu");
+        if (c.color == engine::Color(0, 0, 1)) order.push_back("popup");
+        if (c.color == shield) order.push_back("shield");
+        if (c.color == engine::Color(0, 0, 0, 0.6f)) order.push_back("overlay");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"screen", "menu", "shield", "popup", "overlay"}));
+    engine::RenderPipeline::SetRenderer(nullptr);
 }
