@@ -101,6 +101,7 @@ void Animation::Start(AnimationState& s) {
     s.weight_ = 1;
     s.fadeRate_ = 0;
     s.fadeTarget_ = 1;
+    s.fadeFresh_ = false;
     ++s.serial_;
 }
 
@@ -110,6 +111,7 @@ void Animation::Halt(AnimationState& s) {
     s.time_ = 0;
     s.weight_ = 1;
     s.fadeRate_ = 0;
+    s.fadeFresh_ = false;
     ++s.serial_;
 }
 
@@ -155,6 +157,7 @@ bool Animation::CrossFade(std::string_view name, float seconds) {
         if (s.get() == target || !s->playing_) continue;
         s->fadeTarget_ = 0;
         s->fadeRate_ = rate;
+        s->fadeFresh_ = true;
     }
     if (!target->playing_) {
         Start(*target);
@@ -162,6 +165,7 @@ bool Animation::CrossFade(std::string_view name, float seconds) {
     }
     target->fadeTarget_ = 1;
     target->fadeRate_ = target->weight_ < 1 ? rate : 0;
+    target->fadeFresh_ = true;
     autoPlayPending_ = false;
     return true;
 }
@@ -252,7 +256,9 @@ void Animation::Advance(float dt) {
             }
             ClipTimeline::CollectEvents(*s.clip_, wrap, before, s.time_, false, hits_);
         }
-        if (s.fadeRate_ > 0) {
+        if (s.fadeFresh_) {
+            s.fadeFresh_ = false;  // the fade starts from this frame's pose
+        } else if (s.fadeRate_ > 0) {
             const float step = s.fadeRate_ * dt;
             if (s.weight_ < s.fadeTarget_)
                 s.weight_ = std::min(s.fadeTarget_, s.weight_ + step);

@@ -55,6 +55,7 @@ private:
     float weight_ = 1;
     float fadeTarget_ = 1;
     float fadeRate_ = 0;  // weight per second; 0 = no fade
+    bool fadeFresh_ = false;  // the fade began since the last step
     unsigned serial_ = 0;  // grows at every start and stop
     std::vector<Ref<GameObject>> bindings_;
 };

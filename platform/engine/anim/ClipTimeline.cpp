@@ -30,7 +30,8 @@ float ClipTimeline::LocalTime(WrapMode wrap, float length, double time) {
 namespace {
 
 // Occurrences u = offset + k * period inside the step's range.
-void Periodic(double offset, double period, double lo, double hi, bool loIn, bool hiIn, int index,
+// `skip` is an occurrence not to count (none when NaN).
+void Periodic(double offset, double period, double lo, double hi, bool loIn, bool hiIn, double skip, int index,
               std::vector<EventHit>& out, size_t start) {
     double k0 = std::ceil((lo - offset) / period);
     const double k1 = std::floor((hi - offset) / period);
@@ -40,6 +41,7 @@ void Periodic(double offset, double period, double lo, double hi, bool loIn, boo
         if (u < lo || u > hi) continue;
         if (u == lo && !loIn) continue;
         if (u == hi && !hiIn) continue;
+        if (u == skip) continue;
         out.push_back({u, index});
     }
 }
@@ -68,10 +70,13 @@ void ClipTimeline::CollectEvents(const AnimationClip& clip, WrapMode wrap, doubl
             if (e < lo || e > hi || (e == lo && !loIn) || (e == hi && !hiIn)) continue;
             out.push_back({e, int(i)});
         } else if (wrap == WrapMode::Loop) {
-            Periodic(e, len, lo, hi, loIn, hiIn, int(i), out, start);
+            // Where a play starts, the pass it starts counts, not the one that would end there: forwards
+            // an event at the very end belongs to the pass before, backwards one at the very start does.
+            const bool otherPass = includeFrom && (forward ? e == len : e == 0);
+            Periodic(e, len, lo, hi, loIn, hiIn, otherPass ? from : NAN, int(i), out, start);
         } else {
-            Periodic(e, 2 * len, lo, hi, loIn, hiIn, int(i), out, start);
-            if (e > 0 && e < len) Periodic(2 * len - e, 2 * len, lo, hi, loIn, hiIn, int(i), out, start);
+            Periodic(e, 2 * len, lo, hi, loIn, hiIn, NAN, int(i), out, start);
+            if (e > 0 && e < len) Periodic(2 * len - e, 2 * len, lo, hi, loIn, hiIn, NAN, int(i), out, start);
         }
         if (out.size() - start >= MAX_HITS_PER_STEP) break;
     }
