@@ -31,14 +31,15 @@ struct Scene {
     }
 };
 
-void DrawFrame(Renderer& r, const Scene& scene) {
+// Every `rotateEvery`-th quad is turned (0: none).
+void DrawFrame(Renderer& r, const Scene& scene, int rotateEvery = 5) {
     r.BeginFrame(Color(0.1f, 0.1f, 0.15f));
     r.SetTransform(ViewTransform::Ortho({0, 0, 1088, 1934}, float(r.Width()), float(r.Height())));
     TextureDraw d;
     for (int i = 0; i < QUADS; ++i) {
         d.dest = {float((i * 53) % 1000), float((i * 97) % 1800), 90, 90};
         d.tint = Color(1, 1, 1, 0.5f + 0.5f * float(i % 2));
-        d.rotation = (i % 5 == 0) ? float(i % 360) : 0;
+        d.rotation = (rotateEvery > 0 && i % rotateEvery == 0) ? float(i % 360) : 0;
         r.DrawTexture(scene.textures[size_t(i) % scene.textures.size()], d);
     }
     TextStyle style;
@@ -64,11 +65,18 @@ void BM_SoftwareRendererFrame(benchmark::State& state) {
     SDL_Init(SDL_INIT_VIDEO);
     const Scene scene;
     auto r = SdlRenderer::CreateSoftware(int(state.range(0)), int(state.range(0)) * 16 / 9);
-    DrawFrame(*r, scene);  // uploads and rasterises once, outside the timing
-    for (auto _ : state) DrawFrame(*r, scene);
+    const int rotateEvery = int(state.range(1));
+    DrawFrame(*r, scene, rotateEvery);  // uploads and rasterises once, outside the timing
+    for (auto _ : state) DrawFrame(*r, scene, rotateEvery);
     state.counters["rasterised"] = double(r->LastFrameStats().textRasterised);
 }
-BENCHMARK(BM_SoftwareRendererFrame)->Arg(360)->Arg(720)->Unit(benchmark::kMillisecond);
+// Arguments: width in pixels, every n-th quad turned (0: none). The software renderer turns a picture
+// by making a turned copy of it on every draw, which dominates its frame.
+BENCHMARK(BM_SoftwareRendererFrame)
+    ->Args({360, 5})
+    ->Args({720, 5})
+    ->Args({720, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // Cost of a text not yet in the cache (Latin and Japanese).
 void BM_TextRasteriseMiss(benchmark::State& state) {

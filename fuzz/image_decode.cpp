@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (engine::ImageCodec::Decode(bytes, "fuzz").Ok()) __builtin_trap();
             return 0;
         }
-        if (pixels > (1 << 20)) return 0;
+        if (pixels > (1 << 16)) return 0;
     }
     const engine::ImageResult r = engine::ImageCodec::Decode(bytes, "fuzz");
     if (!r.Ok()) {

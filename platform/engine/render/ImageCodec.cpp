@@ -54,6 +54,20 @@ Format Sniff(std::span<const uint8_t> b) {
     return svg ? Format::Svg : Format::Other;
 }
 
+// SDL_image's PNG reader ignores short reads, so libpng, handed a PNG cut short, can go on reading stale
+// bytes forever (a truncated download hung it). Only a PNG whose chunks all lie inside the bytes, up to
+// and including IEND, is handed over.
+bool PngChunksComplete(std::span<const uint8_t> b) {
+    size_t p = 8;
+    while (p + 12 <= b.size()) {
+        const uint32_t length = ReadBigEndian32(b.data() + p);
+        if (length > 0x7FFFFFFFu || length > b.size() - p - 12) return false;
+        if (std::memcmp(b.data() + p + 4, "IEND", 4) == 0) return true;
+        p += 12 + size_t(length);
+    }
+    return false;
+}
+
 // The size a PNG or JPEG announces in its header.
 std::optional<std::pair<uint32_t, uint32_t>> HeaderSize(std::span<const uint8_t> b, Format format) {
     if (format == Format::Png) {
@@ -225,6 +239,7 @@ ImageResult ImageCodec::Decode(std::span<const uint8_t> bytes, const std::string
     const Format format = Sniff(bytes);
     if (format == Format::Svg) return Fail(name, "SVG is read only from the game's own files (DecodeSvg)");
     if (format == Format::Other) return Fail(name, "not a PNG or JPEG picture");
+    if (format == Format::Png && !PngChunksComplete(bytes)) return Fail(name, "PNG cut short or damaged");
     // Refused from the header, before a decoder allocates for the picture.
     if (auto size = HeaderSize(bytes, format); size && TooLarge(size->first, size->second)) {
         return Fail(name, "picture larger than the limit");

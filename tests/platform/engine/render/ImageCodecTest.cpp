@@ -127,6 +127,11 @@ TEST_F(ImageCodecTest, DamagedPicturesGiveAnErrorAndALogLineNeverACrash) {
     std::vector<uint8_t> huge = good.bytes;  // header claims 100000 x 100000
     huge[16] = 0, huge[17] = 1, huge[18] = 0x86, huge[19] = 0xa0;
     huge[20] = 0, huge[21] = 1, huge[22] = 0x86, huge[23] = 0xa0;
+    // Cut inside a chunk: SDL_image's reader would loop on stale bytes (it ignores short reads).
+    std::vector<uint8_t> cutInChunk = {
+        0x89, 'P', 'N',  'G', '\r', '\n', 0x1a, '\n', 0, 0,    0,    13, 'I',  'H',  'D',  'R',  0,
+        0,    0,   8,    0,   0,    0,    8,    1,    3, 0,    0,    0,  0xfe, 0xc1, 0x2c, 0xc8, 0,
+        0,    0,   0x20, 'c', 'H',  'R',  'M',  0,    0, 0x7a, 0x26, 0,  0,    0x80, 0x84};
     std::vector<uint8_t> hugeJpeg = SmallJpeg();  // frame header patched to 60000 x 60000
     for (size_t i = 2; i + 9 < hugeJpeg.size(); ++i) {
         if (hugeJpeg[i] == 0xFF && (hugeJpeg[i + 1] == 0xC0 || hugeJpeg[i + 1] == 0xC2)) {
