@@ -75,32 +75,36 @@ std::optional<std::pair<uint32_t, uint32_t>> HeaderSize(std::span<const uint8_t>
         return std::pair{ReadBigEndian32(b.data() + 16), ReadBigEndian32(b.data() + 20)};
     }
     if (format != Format::Jpeg) return std::nullopt;
-    // Walk the marker segments up to the first start-of-frame.
+    // Walk the markers the way libjpeg reads them, up to the start-of-frame it will use: bytes between
+    // markers are skipped, FF padding and stuffed FF 00 pairs too; segments are skipped by their length.
     size_t p = 2;
-    while (p + 4 <= b.size()) {
-        if (b[p] != 0xFF) return std::nullopt;
-        const uint8_t marker = b[p + 1];
-        if (marker == 0xFF) {
-            ++p;
-            continue;
+    const size_t n = b.size();
+    while (true) {
+        while (p < n && b[p] != 0xFF) ++p;
+        uint8_t marker = 0;
+        while (true) {
+            while (p < n && b[p] == 0xFF) ++p;
+            if (p >= n) return std::nullopt;
+            marker = b[p++];
+            if (marker != 0) break;
+            while (p < n && b[p] != 0xFF) ++p;
         }
-        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
-            p += 2;
-            continue;
-        }
-        const size_t length = (size_t(b[p + 2]) << 8) | b[p + 3];
         const bool frame =
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
-            if (p + 9 > b.size()) return std::nullopt;
-            const uint32_t h = (uint32_t(b[p + 5]) << 8) | b[p + 6];
-            const uint32_t w = (uint32_t(b[p + 7]) << 8) | b[p + 8];
+            if (p + 7 > n) return std::nullopt;
+            const uint32_t h = (uint32_t(b[p + 3]) << 8) | b[p + 4];
+            const uint32_t w = (uint32_t(b[p + 5]) << 8) | b[p + 6];
             return std::pair{w, h};
         }
-        if (length < 2) return std::nullopt;
-        p += 2 + length;
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;
+        const bool segment = marker == 0xC4 || marker == 0xCC || marker == 0xDB || marker == 0xDC ||
+                             marker == 0xDD || (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE;
+        if (!segment) return std::nullopt;  // scan, end or unknown marker before a frame: libjpeg gives up
+        if (p + 2 > n) return std::nullopt;
+        const size_t length = (size_t(b[p]) << 8) | b[p + 1];
+        p += 2 + (length > 2 ? length - 2 : 0);
     }
-    return std::nullopt;
 }
 
 // The SVG reader inside SDL_image leaks the parsed document when it finds no size in it, so documents
@@ -240,10 +244,11 @@ ImageResult ImageCodec::Decode(std::span<const uint8_t> bytes, const std::string
     if (format == Format::Svg) return Fail(name, "SVG is read only from the game's own files (DecodeSvg)");
     if (format == Format::Other) return Fail(name, "not a PNG or JPEG picture");
     if (format == Format::Png && !PngChunksComplete(bytes)) return Fail(name, "PNG cut short or damaged");
-    // Refused from the header, before a decoder allocates for the picture.
-    if (auto size = HeaderSize(bytes, format); size && TooLarge(size->first, size->second)) {
-        return Fail(name, "picture larger than the limit");
-    }
+    // Refused from the header, before a decoder allocates for the picture. A JPEG whose frame header
+    // can't be found is refused too: libjpeg would fail on it, and nothing else bounds its size.
+    const auto size = HeaderSize(bytes, format);
+    if (!size && format == Format::Jpeg) return Fail(name, "JPEG without a frame header");
+    if (size && TooLarge(size->first, size->second)) return Fail(name, "picture larger than the limit");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return Fail(name, SDL_GetError());
     // The format's own reader: SDL_image's generic entry would still try every other reader on bytes

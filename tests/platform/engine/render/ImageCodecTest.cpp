@@ -139,6 +139,10 @@ TEST_F(ImageCodecTest, DamagedPicturesGiveAnErrorAndALogLineNeverACrash) {
             break;
         }
     }
+    // Junk and a stuffed FF 00 before the frame header: libjpeg skips them, and so must the size check.
+    std::vector<uint8_t> hugeBehindJunk = hugeJpeg;
+    const uint8_t junk[] = {0xFF, 0xFF, 0x00, 0x00, 0xD4, 0x00, 0x01};
+    hugeBehindJunk.insert(hugeBehindJunk.begin() + 2, std::begin(junk), std::end(junk));
     // A GIF whose frame claims 65532 x 63931 pixels: other formats are not read at all.
     const std::vector<uint8_t> gif = {'G',  'I',  'F',  '8',  '9',  'a',  4,    0, 4, 0, 0xF0, 0,    0,
                                       0,    0x7F, 0xFF, 0xFF, 0xF8, 0,    ',',  0, 0, 0, 0,    0xFC, 0xFF,
@@ -177,6 +181,7 @@ TEST_F(ImageCodecTest, DamagedPicturesGiveAnErrorAndALogLineNeverACrash) {
     EXPECT_TRUE(ImageCodec::Decode(SmallJpeg(), "small jpeg").Ok());  // the unpatched picture reads
     EXPECT_EQ(ImageCodec::PeekSize(SmallJpeg()), (std::pair{16, 16}));
     EXPECT_EQ(ImageCodec::PeekSize(hugeJpeg), (std::pair{60000, 60000}));
+    EXPECT_EQ(ImageCodec::PeekSize(hugeBehindJunk), (std::pair{60000, 60000}));
     EXPECT_EQ(ImageCodec::PeekSize(good.bytes), (std::pair{64, 64}));
     EXPECT_EQ(ImageCodec::PeekSize(noise), std::nullopt);
     EXPECT_FALSE(ImageCodec::DecodeFile(DataDir() + "/missing.png").Ok());
