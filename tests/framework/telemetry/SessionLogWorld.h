@@ -1,0 +1,118 @@
+#pragma once
+// A test world for the session log: settings pointing the log server at a fake of the maker's servers,
+// a framework root to host uploads, real-time waits for the loopback transfers, a restart that keeps the
+// data folder, and readers of the stored line files.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/AES.h"
+#include "framework/EnvironmentVariables.h"
+#include "framework/FileHelper.h"
+#include "framework/GlobalContext.h"
+#include "framework/Json.h"
+#include "framework/Paths.h"
+#include "framework/telemetry/VtLogsHelper.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Paths.h"
+#include "platform/engine/Reset.h"
+#include "tests/support/FakeMakerServer.h"
+#include "tests/support/WorldFixture.h"
+
+namespace testsupport {
+
+class SessionLogWorld : public WorldFixture {
+protected:
+    static constexpr const char* LOG_PATH = "vantorPlatform/logToSql.php";
+    static constexpr const char* CIPHER_KEY = "0123456789abcdefghijklmnopqrstuv";
+
+    void SetUp() override {
+        WorldFixture::SetUp();
+        InstallSettings();
+        // 200 = accept; anything else is answered with that status.
+        auto status = status_;
+        server_.OnCall(LOG_PATH, [status](const MakerCall&) {
+            int code = status->load();
+            return code == 200 ? FakeMakerServer::Result("ok") : FakeMakerServer::Raw("trouble", code);
+        });
+    }
+
+    void InstallSettings() {
+        auto env = std::make_shared<Vantor::EnvironmentVariables>();
+        auto keys = server_.Keys();
+        env->android.appName = "Keyrun";
+        env->android.publicKey = keys.publicKey;
+        env->android.privateKey1 = keys.privateKey1;
+        env->android.privateKey2 = keys.privateKey2;
+        env->android.privateKey3 = keys.privateKey3;
+        env->logServerUrl = server_.BaseUrl();
+        env->stringCipherKey = CIPHER_KEY;
+        Vantor::GlobalContext::SetEnvironment(env);
+    }
+
+    // The framework root, which hosts the uploads (and creates the session log on its first frame).
+    void StartRoot() { engine::GameObject::Create("Global Context").AddComponent<Vantor::GlobalContext>(); }
+
+    // The app stops without saving anything more (as in a crash) and starts again on the same data folder.
+    void Restart() {
+        engine::ResetWorld();
+        engine::Paths::SetPersistentDataPath(DataDir());
+        InstallSettings();
+    }
+
+    void SetServerStatus(int code) { status_->store(code); }
+
+    // Runs frames until the condition holds or the real time is up (the transfers run in real time).
+    bool WaitFor(const std::function<bool()>& done, double seconds = 10) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    // Frames for a while, to show that nothing more arrives.
+    void Settle(double seconds = 0.2) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    static bool FileExists(int id) {
+        return Vantor::FileHelper::IsFileExist(Vantor::Paths::DocumentsDirectory(),
+                                               Vantor::VtLogsHelper::FileNameOf(id));
+    }
+    static std::string RawFile(int id) {
+        return Vantor::FileHelper::LoadFile(Vantor::Paths::DocumentsDirectory(),
+                                            Vantor::VtLogsHelper::FileNameOf(id), false)
+            .value_or("");
+    }
+    // The line stored in a file, or empty.
+    static std::string StoredLine(int id) {
+        auto json = Vantor::Json::parse(Vantor::AES::Decrypt(RawFile(id)), nullptr, false);
+        if (!json.is_object() || !json.contains("log")) return {};
+        return json["log"].get<std::string>();
+    }
+    // The "log" fields the server received, in arrival order.
+    std::vector<std::string> SentLines() const {
+        std::vector<std::string> out;
+        for (const auto& call : server_.Calls(LOG_PATH)) out.push_back(call.Field("log"));
+        return out;
+    }
+    size_t Uploads() const { return server_.CallCount(LOG_PATH); }
+
+    FakeMakerServer server_;
+    std::shared_ptr<std::atomic<int>> status_ = std::make_shared<std::atomic<int>>(200);
+};
+
+}  // namespace testsupport
