@@ -68,6 +68,20 @@ uint32_t ParticleEmitter::Rng::Next() {
 
 ParticleEmitter::~ParticleEmitter() { AnimationSystem::Remove(*this); }
 
+void ParticleEmitter::Awake() {
+    auto& drawer = GetGameObject().AddComponent<CustomRenderer>();
+    Ref<ParticleEmitter> self(this);
+    drawer.SetDraw([self](Renderer& renderer, const Camera&, const CustomRenderer& d) {
+        if (auto* e = self.Get()) e->Draw(renderer, d.GetColor());
+    });
+    drawer_ = &drawer;
+    SyncDrawer();
+}
+
+void ParticleEmitter::OnDestroy() {
+    if (auto* d = drawer_.Get()) GameObject::Destroy(*d);
+}
+
 void ParticleEmitter::OnEnable() {
     AnimationSystem::Add(*this, AnimationSystem::Stage::Emitters);
     autoPlayPending_ = true;
@@ -330,11 +344,36 @@ void ParticleEmitter::Advance(float dt) {
     }
     lastOrigin_ = EmitterPosition();
     if (!emitting_ && particles_.empty()) state_ = RunState::Stopped;
+    SyncDrawer();
+}
+
+Rect ParticleEmitter::Bounds() const {
+    const Vec2 base = settings_.space == SimulationSpace::Local ? EmitterPosition() : Vec2{};
+    if (particles_.empty()) {
+        const Vec2 at = EmitterPosition();
+        return {at.x, at.y, 0, 0};
+    }
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const auto& p : particles_) {
+        const float h = std::abs(p.size) * 0.5f;
+        x0 = std::min(x0, p.position.x - h), x1 = std::max(x1, p.position.x + h);
+        y0 = std::min(y0, p.position.y - h), y1 = std::max(y1, p.position.y + h);
+    }
+    return {x0 + base.x, y0 + base.y, x1 - x0, y1 - y0};
+}
+
+void ParticleEmitter::SyncDrawer() {
+    auto* d = drawer_.Get();
+    if (!d) return;
+    d->SetSortingLayer(settings_.sortingLayer);
+    d->SetSortingOrder(settings_.sortingOrder);
+    d->SetBlendMode(settings_.blend);
+    d->SetBounds(Bounds());
 }
 
 // --- Drawing ---
 
-void ParticleEmitter::Draw(Renderer& renderer) {
+void ParticleEmitter::Draw(Renderer& renderer, Color tint) {
     if (particles_.empty()) return;
     const size_t n = particles_.size();
     vertices_.resize(n * 4);
@@ -355,11 +394,12 @@ void ParticleEmitter::Draw(Renderer& renderer) {
         const Particle& p = particles_[i];
         const Vec2 c = p.position + base;
         const float h = p.size * 0.5f;
+        const Color color = p.color * tint;
         Vertex* v = &vertices_[i * 4];
-        v[0] = {{c.x - h, c.y + h}, p.color, {0, vTop}};
-        v[1] = {{c.x + h, c.y + h}, p.color, {1, vTop}};
-        v[2] = {{c.x + h, c.y - h}, p.color, {1, vBottom}};
-        v[3] = {{c.x - h, c.y - h}, p.color, {0, vBottom}};
+        v[0] = {{c.x - h, c.y + h}, color, {0, vTop}};
+        v[1] = {{c.x + h, c.y + h}, color, {1, vTop}};
+        v[2] = {{c.x + h, c.y - h}, color, {1, vBottom}};
+        v[3] = {{c.x - h, c.y - h}, color, {0, vBottom}};
     }
     const Texture& texture =
         settings_.look == ParticleLook::Texture && settings_.texture.Valid() ? settings_.texture : DiscTexture();

@@ -24,13 +24,17 @@
 // Memory. Particles live in one flat array reserved to maxParticles at Play; dead ones are swapped out.
 // The draw batch reuses its buffers. Nothing is allocated per frame once playing.
 //
-// Drawing. Draw(renderer) draws the particles in world units through the renderer's current transform,
-// with the settings' blend mode; the camera pass calls it in sorting order.
+// Drawing. The emitter puts a CustomRenderer on its object (Drawer()) that cameras draw in sorting order;
+// each step copies the settings' sorting layer and order, blend mode and the particles' bounds to it.
+// Its colour tints every particle, so a clip or tween fading the object's "alpha" fades the particles.
+// Draw(renderer) draws the particles in world units through the renderer's current transform.
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/CustomRenderer.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/anim/AnimationSystem.h"
 #include "platform/engine/anim/ParticleSettings.h"
 #include "platform/engine/render/Vertex.h"
@@ -89,10 +93,17 @@ public:
 
     // One step of `dt` seconds (the animation system calls it every frame; tests may call it directly).
     void Advance(float dt);
-    void Draw(Renderer& renderer);
+    // Draws the live particles, their colours multiplied by `tint`, with the settings' blend mode.
+    void Draw(Renderer& renderer, Color tint = Color::White());
+    // The component the cameras draw it through (made on Awake; removed with the emitter).
+    CustomRenderer* Drawer() const { return drawer_.Get(); }
+    // The world rectangle the live particles cover (empty at the emitter when there are none).
+    Rect Bounds() const;
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     enum class RunState { Stopped, Playing, Paused };
@@ -111,6 +122,7 @@ private:
     void Spawn(float ageOffset, Vec2 origin);
     Vec2 EmitterPosition() const;
     void Refresh(Particle& p) const;
+    void SyncDrawer();
 
     ParticleSettings settings_;
     RunState state_ = RunState::Stopped;
@@ -122,6 +134,7 @@ private:
     Vec2 lastOrigin_;       // emitter position at the last step, for births between frames
     uint64_t emitted_ = 0;
     Rng rng_;
+    Ref<CustomRenderer> drawer_;
     std::vector<Particle> particles_;
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;

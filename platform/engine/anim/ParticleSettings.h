@@ -85,6 +85,7 @@ struct ParticleSettings {
     ParticleLook look = ParticleLook::Circle;
     Texture texture;
     BlendMode blend = BlendMode::Alpha;
+    int sortingLayer = 0;
     int sortingOrder = 0;
 
     // --- Randomness ---
