@@ -10,19 +10,25 @@
 namespace engine {
 
 namespace {
-bool Periodic(WrapMode mode) { return mode == WrapMode::Loop || mode == WrapMode::PingPong; }
+bool Periodic(WrapMode mode) {
+    return mode == WrapMode::Loop || mode == WrapMode::PingPong;
+}
 }  // namespace
 
 // --- AnimationState ---
 
-void AnimationState::SetTime(float seconds) { time_ = std::isfinite(seconds) ? seconds : 0.0; }
+void AnimationState::SetTime(float seconds) {
+    time_ = std::isfinite(seconds) ? seconds : 0.0;
+}
 
 float AnimationState::NormalizedTime() const {
     const float len = Length();
     return len > 0 ? float(time_ / len) : 0.f;
 }
 
-void AnimationState::SetNormalizedTime(float t) { SetTime(t * Length()); }
+void AnimationState::SetNormalizedTime(float t) {
+    SetTime(t * Length());
+}
 
 WrapMode AnimationState::EffectiveWrapMode() const {
     if (wrap_ != WrapMode::Default) return wrap_;
@@ -42,14 +48,18 @@ void AnimationState::SetWrapMode(WrapMode mode) {
 
 // --- Animation ---
 
-Animation::~Animation() { AnimationSystem::Remove(*this); }
+Animation::~Animation() {
+    AnimationSystem::Remove(*this);
+}
 
 void Animation::OnEnable() {
     AnimationSystem::Add(*this, AnimationSystem::Stage::Players);
     autoPlayPending_ = true;
 }
 
-void Animation::OnDisable() { AnimationSystem::Remove(*this); }
+void Animation::OnDisable() {
+    AnimationSystem::Remove(*this);
+}
 
 AnimationState& Animation::AddClip(ClipPtr clip, std::string name) {
     if (name.empty() && clip) name = clip->Name();
@@ -62,7 +72,8 @@ AnimationState& Animation::AddClip(ClipPtr clip, std::string name) {
             return *s;
         }
     }
-    states_.push_back(std::unique_ptr<AnimationState>(new AnimationState(*this, std::move(name), std::move(clip))));
+    states_.push_back(
+        std::unique_ptr<AnimationState>(new AnimationState(*this, std::move(name), std::move(clip))));
     return *states_.back();
 }
 
@@ -125,7 +136,8 @@ bool Animation::Play() {
 bool Animation::Play(std::string_view name) {
     AnimationState* target = State(name);
     if (!target) {
-        Log::Warning("Animation on '" + GetGameObject().Name() + "': no clip named '" + std::string(name) + "'");
+        Log::Warning("Animation on '" + GetGameObject().Name() + "': no clip named '" + std::string(name) +
+                     "'");
         return false;
     }
     for (auto& s : states_)
@@ -137,7 +149,8 @@ bool Animation::Play(std::string_view name) {
 
 bool Animation::PlayQueued(std::string_view name) {
     if (!State(name)) {
-        Log::Warning("Animation on '" + GetGameObject().Name() + "': no clip named '" + std::string(name) + "'");
+        Log::Warning("Animation on '" + GetGameObject().Name() + "': no clip named '" + std::string(name) +
+                     "'");
         return false;
     }
     if (!IsPlaying() && queue_.empty()) return Play(name);
@@ -148,7 +161,8 @@ bool Animation::PlayQueued(std::string_view name) {
 bool Animation::CrossFade(std::string_view name, float seconds) {
     AnimationState* target = State(name);
     if (!target) {
-        Log::Warning("Animation on '" + GetGameObject().Name() + "': no clip named '" + std::string(name) + "'");
+        Log::Warning("Animation on '" + GetGameObject().Name() + "': no clip named '" + std::string(name) +
+                     "'");
         return false;
     }
     if (!(seconds > 0)) return Play(name);
@@ -205,7 +219,9 @@ void Animation::WritePose() {
     pose_.Apply();
 }
 
-void Animation::Sample() { WritePose(); }
+void Animation::Sample() {
+    WritePose();
+}
 
 bool Animation::SampleAt(std::string_view name, float seconds) {
     auto* s = State(name);

@@ -86,7 +86,9 @@ public:
     bool UsesUnscaledTime() const { return unscaled_; }
     void SetUseUnscaledTime(bool on) { unscaled_ = on; }
     void SetSendEventMessages(bool on) { sendMessages_ = on; }
-    void SetEventCallback(std::function<void(const AnimationEvent&)> callback) { onEvent_ = std::move(callback); }
+    void SetEventCallback(std::function<void(const AnimationEvent&)> callback) {
+        onEvent_ = std::move(callback);
+    }
 
     // One step of `dt` seconds (the animation system calls it every frame; tests may call it directly).
     void Advance(float dt);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/JsonNumber.h"
@@ -33,8 +32,10 @@ struct WrapName {
     const char* name;
 };
 constexpr WrapName WRAP_NAMES[] = {
-    {WrapMode::Default, "default"},   {WrapMode::Once, "once"},
-    {WrapMode::Loop, "loop"},         {WrapMode::PingPong, "pingpong"},
+    {WrapMode::Default, "default"},
+    {WrapMode::Once, "once"},
+    {WrapMode::Loop, "loop"},
+    {WrapMode::PingPong, "pingpong"},
     {WrapMode::ClampForever, "clampforever"},
 };
 
@@ -112,7 +113,9 @@ void Finish(std::vector<ClipCurve>& curves, std::vector<AnimationEvent>& events,
 
 }  // namespace
 
-AnimationClip::Builder::Builder(std::string name) : clip_(new AnimationClip()) { clip_->name_ = std::move(name); }
+AnimationClip::Builder::Builder(std::string name) : clip_(new AnimationClip()) {
+    clip_->name_ = std::move(name);
+}
 
 AnimationClip::Builder& AnimationClip::Builder::Length(float seconds) {
     clip_->length_ = std::isfinite(seconds) ? std::max(0.f, seconds) : 0.f;
@@ -155,7 +158,8 @@ AnimationClip::Builder& AnimationClip::Builder::Position(std::string path, std::
     return Curve(std::move(path), AnimatedProperty::PositionZ, Channel(keys, 2, interpolation));
 }
 
-AnimationClip::Builder& AnimationClip::Builder::Position2D(std::string path, std::initializer_list<VecKey> keys,
+AnimationClip::Builder& AnimationClip::Builder::Position2D(std::string path,
+                                                           std::initializer_list<VecKey> keys,
                                                            Interpolation interpolation) {
     Curve(path, AnimatedProperty::PositionX, Channel(keys, 0, interpolation));
     return Curve(std::move(path), AnimatedProperty::PositionY, Channel(keys, 1, interpolation));
@@ -183,11 +187,13 @@ AnimationClip::Builder& AnimationClip::Builder::Tint(std::string path, std::init
     return *this;
 }
 
-AnimationClip::Builder& AnimationClip::Builder::Alpha(std::string path, std::initializer_list<Keyframe> keys) {
+AnimationClip::Builder& AnimationClip::Builder::Alpha(std::string path,
+                                                      std::initializer_list<Keyframe> keys) {
     return Curve(std::move(path), AnimatedProperty::ColorA, AnimationCurve(keys));
 }
 
-AnimationClip::Builder& AnimationClip::Builder::Active(std::string path, std::initializer_list<BoolKey> keys) {
+AnimationClip::Builder& AnimationClip::Builder::Active(std::string path,
+                                                       std::initializer_list<BoolKey> keys) {
     std::vector<Keyframe> out;
     for (const auto& k : keys) out.push_back({k.time, k.value ? 1.f : 0.f, Interpolation::Constant});
     return Curve(std::move(path), AnimatedProperty::Active, AnimationCurve(std::move(out)));
@@ -474,7 +480,7 @@ ClipPtr AnimationClip::FromJson(const json& j, const std::string& where, std::st
                 });
                 if (same != clip->curves_.end()) {
                     r.Fail("curves[" + std::to_string(i) + "]", std::string("second curve for '") + c.path +
-                                                                     "' " + AnimatedPropertyName(c.property));
+                                                                    "' " + AnimatedPropertyName(c.property));
                     return fail();
                 }
                 clip->curves_.push_back(std::move(c));

@@ -33,12 +33,11 @@
 // error; it never throws.
 #include <initializer_list>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/Math.h"
 #include "platform/engine/anim/AnimatedProperty.h"

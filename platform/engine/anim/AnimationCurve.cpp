@@ -4,19 +4,27 @@
 
 namespace engine {
 
-AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) : keys_(keys) { Sort(); }
+AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) : keys_(keys) {
+    Sort();
+}
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) { Sort(); }
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
+    Sort();
+}
 
-AnimationCurve AnimationCurve::Line(float start, float from, float end, float to, Interpolation interpolation) {
+AnimationCurve AnimationCurve::Line(float start, float from, float end, float to,
+                                    Interpolation interpolation) {
     return AnimationCurve({{start, from, interpolation}, {end, to, interpolation}});
 }
 
-AnimationCurve AnimationCurve::ConstantValue(float value) { return AnimationCurve({{0, value}}); }
+AnimationCurve AnimationCurve::ConstantValue(float value) {
+    return AnimationCurve({{0, value}});
+}
 
 void AnimationCurve::Sort() {
     // Stable, so that among keys of equal time the last one given wins below.
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
     std::vector<Keyframe> unique;
     unique.reserve(keys_.size());
     for (const auto& k : keys_) {
@@ -50,7 +58,8 @@ float AnimationCurve::Evaluate(float t) const {
     if (!(t > keys_.front().time)) return keys_.front().value;  // also NaN
     if (t >= keys_.back().time) return keys_.back().value;
     // First key later than t; the segment is [i - 1, i].
-    auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
+    auto it = std::upper_bound(keys_.begin(), keys_.end(), t,
+                               [](float v, const Keyframe& k) { return v < k.time; });
     const size_t i = size_t(it - keys_.begin());
     const Keyframe& a = keys_[i - 1];
     const Keyframe& b = keys_[i];

@@ -54,9 +54,9 @@ private:
     bool fresh_ = false;  // started since the last step: sampled at its start time, start events fire
     float weight_ = 1;
     float fadeTarget_ = 1;
-    float fadeRate_ = 0;  // weight per second; 0 = no fade
+    float fadeRate_ = 0;      // weight per second; 0 = no fade
     bool fadeFresh_ = false;  // the fade began since the last step
-    unsigned serial_ = 0;  // grows at every start and stop
+    unsigned serial_ = 0;     // grows at every start and stop
     std::vector<Ref<GameObject>> bindings_;
 };
 

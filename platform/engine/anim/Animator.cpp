@@ -13,10 +13,14 @@ namespace engine {
 namespace {
 const char* KindName(AnimatorParameterType type) {
     switch (type) {
-        case AnimatorParameterType::Float: return "a float";
-        case AnimatorParameterType::Int: return "an int";
-        case AnimatorParameterType::Bool: return "a bool";
-        case AnimatorParameterType::Trigger: return "a trigger";
+        case AnimatorParameterType::Float:
+            return "a float";
+        case AnimatorParameterType::Int:
+            return "an int";
+        case AnimatorParameterType::Bool:
+            return "a bool";
+        case AnimatorParameterType::Trigger:
+            return "a trigger";
     }
     return "?";
 }
@@ -28,7 +32,9 @@ bool ExitReached(double prev, double cur, double exit, bool loop) {
 }
 }  // namespace
 
-Animator::~Animator() { AnimationSystem::Remove(*this); }
+Animator::~Animator() {
+    AnimationSystem::Remove(*this);
+}
 
 void Animator::OnEnable() {
     AnimationSystem::Add(*this, AnimationSystem::Stage::Players);
@@ -38,7 +44,9 @@ void Animator::OnEnable() {
     }
 }
 
-void Animator::OnDisable() { AnimationSystem::Remove(*this); }
+void Animator::OnDisable() {
+    AnimationSystem::Remove(*this);
+}
 
 void Animator::SetController(ControllerPtr controller) {
     controller_ = std::move(controller);
@@ -48,7 +56,8 @@ void Animator::SetController(ControllerPtr controller) {
 void Animator::Rebind() {
     values_.clear();
     if (controller_) {
-        for (const auto& p : controller_->Parameters()) values_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+        for (const auto& p : controller_->Parameters())
+            values_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
     }
     entered_ = false;
     transitioning_ = false;
@@ -61,7 +70,8 @@ void Animator::Rebind() {
 int Animator::Parameter(std::string_view name, AnimatorParameterType type, bool typeMatters) const {
     if (!controller_) return -1;
     const int p = controller_->FindParameter(name);
-    const std::string label = "Animator on '" + GetGameObject().Name() + "': parameter '" + std::string(name) + "'";
+    const std::string label =
+        "Animator on '" + GetGameObject().Name() + "': parameter '" + std::string(name) + "'";
     if (p < 0) {
         if (warned_.insert(std::string(name)).second) Log::Warning(label + " does not exist");
         return -1;
@@ -151,7 +161,8 @@ void Animator::Collect(Slot& slot, double from, double to, bool includeFrom) {
     const auto& def = Def(slot.state);
     if (!def.clip) return;
     hits_.clear();
-    ClipTimeline::CollectEvents(*def.clip, SampleWrap(def, StateLoops(slot.state)), from, to, includeFrom, hits_);
+    ClipTimeline::CollectEvents(*def.clip, SampleWrap(def, StateLoops(slot.state)), from, to, includeFrom,
+                                hits_);
     for (const auto& h : hits_) pending_.push_back({def.clip, h.index});
 }
 
@@ -196,12 +207,24 @@ bool Animator::Holds(const AnimatorTransition& t, const Slot& s) const {
         const float number = isInt ? float(v.i) : v.f;
         bool ok = false;
         switch (c.mode) {
-            case ConditionMode::If: ok = v.b; break;
-            case ConditionMode::IfNot: ok = !v.b; break;
-            case ConditionMode::Greater: ok = number > c.threshold; break;
-            case ConditionMode::Less: ok = number < c.threshold; break;
-            case ConditionMode::Equals: ok = v.i == int(std::lround(c.threshold)); break;
-            case ConditionMode::NotEqual: ok = v.i != int(std::lround(c.threshold)); break;
+            case ConditionMode::If:
+                ok = v.b;
+                break;
+            case ConditionMode::IfNot:
+                ok = !v.b;
+                break;
+            case ConditionMode::Greater:
+                ok = number > c.threshold;
+                break;
+            case ConditionMode::Less:
+                ok = number < c.threshold;
+                break;
+            case ConditionMode::Equals:
+                ok = v.i == int(std::lround(c.threshold));
+                break;
+            case ConditionMode::NotEqual:
+                ok = v.i != int(std::lround(c.threshold));
+                break;
         }
         if (!ok) return false;
     }
@@ -252,7 +275,8 @@ void Animator::Enter(int state, float duration) {
 bool Animator::Play(std::string_view state, float normalizedTime) {
     const int s = controller_ ? controller_->FindState(state) : -1;
     if (s < 0) {
-        Log::Warning("Animator on '" + GetGameObject().Name() + "': no state named '" + std::string(state) + "'");
+        Log::Warning("Animator on '" + GetGameObject().Name() + "': no state named '" + std::string(state) +
+                     "'");
         return false;
     }
     if (entered_) {
@@ -271,7 +295,8 @@ bool Animator::CrossFade(std::string_view state, float seconds) {
     if (!(seconds > 0) || !entered_) return Play(state);
     const int s = controller_ ? controller_->FindState(state) : -1;
     if (s < 0) {
-        Log::Warning("Animator on '" + GetGameObject().Name() + "': no state named '" + std::string(state) + "'");
+        Log::Warning("Animator on '" + GetGameObject().Name() + "': no state named '" + std::string(state) +
+                     "'");
         return false;
     }
     if (transitioning_) {

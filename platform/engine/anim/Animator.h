@@ -82,7 +82,9 @@ public:
     void SetUseUnscaledTime(bool on) { unscaled_ = on; }
     void SetKeepStateOnDisable(bool on) { keepState_ = on; }
     void SetSendEventMessages(bool on) { sendMessages_ = on; }
-    void SetEventCallback(std::function<void(const AnimationEvent&)> callback) { onEvent_ = std::move(callback); }
+    void SetEventCallback(std::function<void(const AnimationEvent&)> callback) {
+        onEvent_ = std::move(callback);
+    }
     // Called with the state's name when a state is entered (a cross-fade enters its destination when it
     // starts) and left (a cross-fade leaves its source when it ends).
     void SetOnStateEnter(StateCallback callback) { onEnter_ = std::move(callback); }

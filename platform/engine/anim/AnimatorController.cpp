@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/JsonNumber.h"
@@ -25,16 +24,15 @@ int AnimatorController::FindParameter(std::string_view name) const {
 
 // --- Assembly shared by the builder and the reader ---
 
-using TransitionSpec = AnimatorTransitionSpec;
+using TransitionDraft = AnimatorTransitionDraft;
 
 struct ControllerAssembly {
     // Checks each piece; a faulty one is reported through `fail` (which answers whether to go on) and
     // left out.
     template <class Fail>
-    static std::shared_ptr<AnimatorController> Make(std::string name, std::vector<AnimatorParameter> parameters,
-                                                    std::vector<AnimatorStateDef> states,
-                                                    const std::string& defaultState,
-                                                    const std::vector<TransitionSpec>& transitions, Fail&& fail) {
+    static std::shared_ptr<AnimatorController> Make(
+        std::string name, std::vector<AnimatorParameter> parameters, std::vector<AnimatorStateDef> states,
+        const std::string& defaultState, const std::vector<TransitionDraft>& transitions, Fail&& fail) {
         std::shared_ptr<AnimatorController> c(new AnimatorController());
         c->name_ = std::move(name);
         for (auto& p : parameters) {
@@ -70,7 +68,7 @@ struct ControllerAssembly {
             }
         }
         for (size_t i = 0; i < transitions.size(); ++i) {
-            const TransitionSpec& t = transitions[i];
+            const TransitionDraft& t = transitions[i];
             const std::string label =
                 "transition " + std::to_string(i) + " (" + (t.any ? "*" : t.from) + " -> " + t.to + ")";
             std::string problem;
@@ -170,7 +168,7 @@ AnimatorController::Builder& AnimatorController::Builder::Default(std::string na
 }
 
 AnimatorController::Builder& AnimatorController::Builder::Transition(std::string from, std::string to) {
-    TransitionSpec t;
+    TransitionDraft t;
     t.from = std::move(from);
     t.to = std::move(to);
     transitions_.push_back(std::move(t));
@@ -178,7 +176,7 @@ AnimatorController::Builder& AnimatorController::Builder::Transition(std::string
 }
 
 AnimatorController::Builder& AnimatorController::Builder::AnyTransition(std::string to) {
-    TransitionSpec t;
+    TransitionDraft t;
     t.any = true;
     t.to = std::move(to);
     transitions_.push_back(std::move(t));
@@ -231,10 +229,11 @@ AnimatorController::Builder& AnimatorController::Builder::ToSelf(bool allowed) {
 
 ControllerPtr AnimatorController::Builder::Build() {
     const std::string label = "AnimatorController '" + name_ + "': ";
-    return ControllerAssembly::Make(name_, parameters_, states_, default_, transitions_, [&](const std::string& problem) {
-        Log::Error(label + problem);
-        return true;
-    });
+    return ControllerAssembly::Make(name_, parameters_, states_, default_, transitions_,
+                                    [&](const std::string& problem) {
+                                        Log::Error(label + problem);
+                                        return true;
+                                    });
 }
 
 // --- JSON ---
@@ -279,22 +278,34 @@ struct Fields {
 };
 
 bool ParseType(const std::string& s, AnimatorParameterType& out) {
-    if (s == "float") out = AnimatorParameterType::Float;
-    else if (s == "int") out = AnimatorParameterType::Int;
-    else if (s == "bool") out = AnimatorParameterType::Bool;
-    else if (s == "trigger") out = AnimatorParameterType::Trigger;
-    else return false;
+    if (s == "float")
+        out = AnimatorParameterType::Float;
+    else if (s == "int")
+        out = AnimatorParameterType::Int;
+    else if (s == "bool")
+        out = AnimatorParameterType::Bool;
+    else if (s == "trigger")
+        out = AnimatorParameterType::Trigger;
+    else
+        return false;
     return true;
 }
 
 bool ParseMode(const std::string& s, ConditionMode& out) {
-    if (s == "if") out = ConditionMode::If;
-    else if (s == "ifnot") out = ConditionMode::IfNot;
-    else if (s == "greater") out = ConditionMode::Greater;
-    else if (s == "less") out = ConditionMode::Less;
-    else if (s == "equals") out = ConditionMode::Equals;
-    else if (s == "notequal") out = ConditionMode::NotEqual;
-    else return false;
+    if (s == "if")
+        out = ConditionMode::If;
+    else if (s == "ifnot")
+        out = ConditionMode::IfNot;
+    else if (s == "greater")
+        out = ConditionMode::Greater;
+    else if (s == "less")
+        out = ConditionMode::Less;
+    else if (s == "equals")
+        out = ConditionMode::Equals;
+    else if (s == "notequal")
+        out = ConditionMode::NotEqual;
+    else
+        return false;
     return true;
 }
 
@@ -320,11 +331,13 @@ ControllerPtr Read(const json& j, Fields& f) {
             if (auto d = jp.find("default"); d != jp.end()) {
                 switch (p.type) {
                     case AnimatorParameterType::Bool:
-                        if (!d->is_boolean()) return f.Fail(at + ".default", "expected true or false"), nullptr;
+                        if (!d->is_boolean())
+                            return f.Fail(at + ".default", "expected true or false"), nullptr;
                         p.defaultBool = d->get<bool>();
                         break;
                     case AnimatorParameterType::Int:
-                        if (!d->is_number_integer()) return f.Fail(at + ".default", "expected a whole number"), nullptr;
+                        if (!d->is_number_integer())
+                            return f.Fail(at + ".default", "expected a whole number"), nullptr;
                         p.defaultInt = int(std::clamp<int64_t>(d->get<int64_t>(), INT32_MIN, INT32_MAX));
                         break;
                     case AnimatorParameterType::Float:
@@ -366,7 +379,8 @@ ControllerPtr Read(const json& j, Fields& f) {
                 s.options.loop = l->get<bool>();
             }
             if (!clipName.empty()) {
-                auto it = std::find_if(clips.begin(), clips.end(), [&](const ClipPtr& c) { return c->Name() == clipName; });
+                auto it = std::find_if(clips.begin(), clips.end(),
+                                       [&](const ClipPtr& c) { return c->Name() == clipName; });
                 if (it != clips.end()) {
                     s.clip = *it;
                 } else {
@@ -380,13 +394,13 @@ ControllerPtr Read(const json& j, Fields& f) {
     }
     if (!f.error.empty()) return nullptr;
 
-    std::vector<TransitionSpec> transitions;
+    std::vector<TransitionDraft> transitions;
     if (const json* arr = f.Array(j, "transitions")) {
         for (size_t i = 0; i < arr->size(); ++i) {
             const json& jt = (*arr)[i];
             const std::string at = "transitions[" + std::to_string(i) + "]";
             if (!jt.is_object()) return f.Fail(at, "expected an object"), nullptr;
-            TransitionSpec t;
+            TransitionDraft t;
             if (!f.Text(jt, "from", at, t.from, true) || !f.Text(jt, "to", at, t.to, true) ||
                 !f.Number(jt, "duration", at, t.duration))
                 return nullptr;
@@ -408,10 +422,11 @@ ControllerPtr Read(const json& j, Fields& f) {
                     if (!jc.is_object()) return f.Fail(cat, "expected an object"), nullptr;
                     AnimatorCondition c;
                     std::string mode;
-                    if (!f.Text(jc, "parameter", cat, c.parameter, true) || !f.Text(jc, "mode", cat, mode, true) ||
-                        !f.Number(jc, "threshold", cat, c.threshold))
+                    if (!f.Text(jc, "parameter", cat, c.parameter, true) ||
+                        !f.Text(jc, "mode", cat, mode, true) || !f.Number(jc, "threshold", cat, c.threshold))
                         return nullptr;
-                    if (!ParseMode(mode, c.mode)) return f.Fail(cat + ".mode", "unknown mode '" + mode + "'"), nullptr;
+                    if (!ParseMode(mode, c.mode))
+                        return f.Fail(cat + ".mode", "unknown mode '" + mode + "'"), nullptr;
                     t.conditions.push_back(std::move(c));
                 }
             }

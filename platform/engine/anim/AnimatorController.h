@@ -20,24 +20,25 @@
 //
 // JSON (Load, FromJsonText):
 //   { "name": "TouchGlow", "default": "Hidden",
-//     "parameters": [ { "name": "show", "type": "bool", "default": false }, { "name": "Reset", "type": "trigger" } ],
-//     "clips": [ <clip objects as AnimationClip reads them> ],
-//     "states": [ { "name": "Hidden", "clip": "glow_hidden" }, { "name": "Shown", "clip": "glow_show",
+//     "parameters": [ { "name": "show", "type": "bool", "default": false }, { "name": "Reset", "type":
+//     "trigger" } ], "clips": [ <clip objects as AnimationClip reads them> ], "states": [ { "name": "Hidden",
+//     "clip": "glow_hidden" }, { "name": "Shown", "clip": "glow_show",
 //                   "speed": 1, "loop": true } ],
-//     "transitions": [ { "from": "Hidden", "to": "Shown", "conditions": [ { "parameter": "show", "mode": "if" } ] },
-//                      { "from": "*", "to": "Hidden", "conditions": [ { "parameter": "Reset", "mode": "if" } ],
+//     "transitions": [ { "from": "Hidden", "to": "Shown", "conditions": [ { "parameter": "show", "mode": "if"
+//     } ] },
+//                      { "from": "*", "to": "Hidden", "conditions": [ { "parameter": "Reset", "mode": "if" }
+//                      ],
 //                        "exitTime": 0.9, "duration": 0.1, "toSelf": false } ] }
 // A state's "clip" names one of "clips", else a clip resource. Parameter types: "float", "int", "bool",
 // "trigger"; condition modes: "if", "ifnot", "greater", "less", "equals", "notequal" (with "threshold").
 // "from": "*" is any state. The default state is the first one when "default" is missing.
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/anim/AnimationClip.h"
 
@@ -91,7 +92,7 @@ struct AnimatorTransition {
 };
 
 // A transition by state names, as the builder and the reader collect it before checking.
-struct AnimatorTransitionSpec {
+struct AnimatorTransitionDraft {
     bool any = false;  // from any state
     std::string from, to;
     std::vector<AnimatorCondition> conditions;
@@ -174,7 +175,7 @@ private:
     std::vector<AnimatorParameter> parameters_;
     std::vector<AnimatorStateDef> states_;
     std::string default_;
-    std::vector<AnimatorTransitionSpec> transitions_;
+    std::vector<AnimatorTransitionDraft> transitions_;
 };
 
 }  // namespace engine

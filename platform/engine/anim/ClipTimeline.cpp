@@ -31,8 +31,8 @@ namespace {
 
 // Occurrences u = offset + k * period inside the step's range.
 // `skip` is an occurrence not to count (none when NaN).
-void Periodic(double offset, double period, double lo, double hi, bool loIn, bool hiIn, double skip, int index,
-              std::vector<EventHit>& out, size_t start) {
+void Periodic(double offset, double period, double lo, double hi, bool loIn, bool hiIn, double skip,
+              int index, std::vector<EventHit>& out, size_t start) {
     double k0 = std::ceil((lo - offset) / period);
     const double k1 = std::floor((hi - offset) / period);
     for (double k = k0; k <= k1; k += 1) {

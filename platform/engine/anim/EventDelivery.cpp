@@ -17,8 +17,8 @@ void EventDelivery::Deliver(Component& player, const AnimationEvent& event, bool
         heard = true;
     }
     if (!heard && unheard.insert(event.name).second) {
-        Log::Warning(player.TypeName() + " on '" + player.GetGameObject().Name() + "': no receiver for event '" +
-                     event.name + "'");
+        Log::Warning(player.TypeName() + " on '" + player.GetGameObject().Name() +
+                     "': no receiver for event '" + event.name + "'");
     }
 }
 

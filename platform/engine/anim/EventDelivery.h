@@ -15,7 +15,8 @@ public:
     // Sends the event's name as a message (when sendMessage) and calls the callback (exceptions logged
     // with the player's name). An event nobody heard is reported once per name through `unheard`.
     static void Deliver(Component& player, const AnimationEvent& event, bool sendMessage,
-                        const std::function<void(const AnimationEvent&)>& callback, std::set<std::string>& unheard);
+                        const std::function<void(const AnimationEvent&)>& callback,
+                        std::set<std::string>& unheard);
 };
 
 }  // namespace engine

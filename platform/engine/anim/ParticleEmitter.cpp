@@ -66,7 +66,9 @@ uint32_t ParticleEmitter::Rng::Next() {
 
 // --- Lifecycle ---
 
-ParticleEmitter::~ParticleEmitter() { AnimationSystem::Remove(*this); }
+ParticleEmitter::~ParticleEmitter() {
+    AnimationSystem::Remove(*this);
+}
 
 void ParticleEmitter::Awake() {
     auto& drawer = GetGameObject().AddComponent<CustomRenderer>();
@@ -143,8 +145,10 @@ void ParticleEmitter::Stop(ParticleStopBehavior behavior) {
     autoPlayPending_ = false;
     emitting_ = false;
     if (behavior == ParticleStopBehavior::StopEmittingAndClear) particles_.clear();
-    if (particles_.empty()) state_ = RunState::Stopped;
-    else if (state_ == RunState::Paused) state_ = RunState::Playing;
+    if (particles_.empty())
+        state_ = RunState::Stopped;
+    else if (state_ == RunState::Paused)
+        state_ = RunState::Playing;
 }
 
 void ParticleEmitter::Pause() {
@@ -183,7 +187,9 @@ void ParticleEmitter::Simulate(float seconds, bool restart) {
 
 // --- Simulation ---
 
-Vec2 ParticleEmitter::EmitterPosition() const { return GetGameObject().Position().XY(); }
+Vec2 ParticleEmitter::EmitterPosition() const {
+    return GetGameObject().Position().XY();
+}
 
 Vec2 ParticleEmitter::WorldPosition(const Particle& p) const {
     return settings_.space == SimulationSpace::Local ? p.position + EmitterPosition() : p.position;
@@ -298,7 +304,8 @@ void ParticleEmitter::EmitSpan(double dt) {
             // The k-th particle owed is born when the carry passed k + 1.
             const int owed = int(std::floor(rateCarry_));
             for (int k = 0; k < owed; ++k) {
-                if (int(particles_.size()) >= std::clamp(s.maxParticles, 0, MAX_PARTICLES_CAP)) break;  // dropped
+                if (int(particles_.size()) >= std::clamp(s.maxParticles, 0, MAX_PARTICLES_CAP))
+                    break;                                    // dropped
                 const double surplus = rateCarry_ - (k + 1);  // particles' worth since this one was due
                 spawnAt(done + (segEnd - t0) - surplus / rate);
             }
@@ -401,8 +408,9 @@ void ParticleEmitter::Draw(Renderer& renderer, Color tint) {
         v[2] = {{c.x + h, c.y - h}, color, {1, vBottom}};
         v[3] = {{c.x - h, c.y - h}, color, {0, vBottom}};
     }
-    const Texture& texture =
-        settings_.look == ParticleLook::Texture && settings_.texture.Valid() ? settings_.texture : DiscTexture();
+    const Texture& texture = settings_.look == ParticleLook::Texture && settings_.texture.Valid()
+                                 ? settings_.texture
+                                 : DiscTexture();
     const BlendMode previous = renderer.GetBlendMode();
     renderer.SetBlendMode(settings_.blend);
     renderer.DrawMesh(texture, std::span<const Vertex>(vertices_.data(), n * 4),

@@ -69,9 +69,9 @@ struct ParticleSettings {
 
     // --- Shape ---
     EmitterShape shape = EmitterShape::Point;
-    float direction = 90;   // degrees of the cone's axis: 0 = +x, 90 = +y
-    float coneAngle = 0;    // degrees either side of the axis
-    bool radial = false;    // Box/Circle/Edge: move away from the centre instead of along the cone
+    float direction = 90;  // degrees of the cone's axis: 0 = +x, 90 = +y
+    float coneAngle = 0;   // degrees either side of the axis
+    bool radial = false;   // Box/Circle/Edge: move away from the centre instead of along the cone
     Vec2 boxSize{1, 1};
     float radius = 1;
     bool emitFromEdge = false;

@@ -61,12 +61,24 @@ void PoseAccumulator::Apply() {
             if (done_[j] || e.target != target) continue;
             done_[j] = true;
             switch (e.property) {
-                case P::PositionX: pos.x = Blend(pos.x, e.sum, e.weight), posChanged = true; break;
-                case P::PositionY: pos.y = Blend(pos.y, e.sum, e.weight), posChanged = true; break;
-                case P::PositionZ: pos.z = Blend(pos.z, e.sum, e.weight), posChanged = true; break;
-                case P::ScaleX: scale.x = Blend(scale.x, e.sum, e.weight), scaleChanged = true; break;
-                case P::ScaleY: scale.y = Blend(scale.y, e.sum, e.weight), scaleChanged = true; break;
-                case P::ScaleZ: scale.z = Blend(scale.z, e.sum, e.weight), scaleChanged = true; break;
+                case P::PositionX:
+                    pos.x = Blend(pos.x, e.sum, e.weight), posChanged = true;
+                    break;
+                case P::PositionY:
+                    pos.y = Blend(pos.y, e.sum, e.weight), posChanged = true;
+                    break;
+                case P::PositionZ:
+                    pos.z = Blend(pos.z, e.sum, e.weight), posChanged = true;
+                    break;
+                case P::ScaleX:
+                    scale.x = Blend(scale.x, e.sum, e.weight), scaleChanged = true;
+                    break;
+                case P::ScaleY:
+                    scale.y = Blend(scale.y, e.sum, e.weight), scaleChanged = true;
+                    break;
+                case P::ScaleZ:
+                    scale.z = Blend(scale.z, e.sum, e.weight), scaleChanged = true;
+                    break;
                 case P::ColorR:
                 case P::ColorG:
                 case P::ColorB:
@@ -104,7 +116,8 @@ void PoseAccumulator::Apply() {
     std::vector<ActiveWrite> actives;
     actives.swap(actives_);
     for (const auto& a : actives)
-        if (a.target->ActiveSelf() != a.active && !a.target->IsPendingDestroy()) a.target->SetActive(a.active);
+        if (a.target->ActiveSelf() != a.active && !a.target->IsPendingDestroy())
+            a.target->SetActive(a.active);
     actives.clear();
     if (actives_.empty()) actives_.swap(actives);  // keep the storage
 }

@@ -1,27 +1,25 @@
-#include "platform/engine/anim/AnimationClip.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/anim/Animation.h"
+#include "platform/engine/anim/AnimationClip.h"
 #include "tests/platform/engine/anim/AnimTestSupport.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
 
+using animtest::TintProbe;
 using engine::AnimatedProperty;
 using engine::AnimationClip;
 using engine::Color;
 using engine::GameObject;
 using engine::Vec3;
-using animtest::TintProbe;
 
 class AnimationClipTest : public testsupport::WorldFixture {
 protected:
@@ -111,10 +109,10 @@ TEST_F(AnimationClipTest, VectorAndColourBuildersFillEveryChannel) {
 }
 
 TEST_F(AnimationClipTest, ActiveCurveStepsAndSwitchesChildren) {
-    auto clip = AnimationClip::Builder("blink")
-                    .Active("child/leaf", {{0, true}, {0.5f, false}, {1, true}})
-                    .Build();
-    const std::pair<float, bool> samples[] = {{0, true}, {0.49f, true}, {0.5f, false}, {0.99f, false}, {1, true}};
+    auto clip =
+        AnimationClip::Builder("blink").Active("child/leaf", {{0, true}, {0.5f, false}, {1, true}}).Build();
+    const std::pair<float, bool> samples[] = {
+        {0, true}, {0.49f, true}, {0.5f, false}, {0.99f, false}, {1, true}};
     for (const auto& [t, active] : samples) {
         Pose(clip, t);
         EXPECT_EQ(grandchild->ActiveSelf(), active) << "at " << t;
@@ -218,7 +216,8 @@ TEST_F(AnimationClipTest, DamagedJsonAnswersAClearErrorWithoutThrowing) {
         {R"({"curves": [{"property": "rotation", "keys": [[0, 1]]}]})", "unknown property 'rotation'"},
         {R"({"curves": [{"keys": [[0, 1]]}]})", "curves[0].property"},
         {R"({"curves": [{"property": "alpha", "keys": []}]})", "curves[0].keys: expected a non-empty array"},
-        {R"({"curves": [{"property": "alpha", "keys": [[0]]}]})", "curves[0].keys[0]: expected [time, value]"},
+        {R"({"curves": [{"property": "alpha", "keys": [[0]]}]})",
+         "curves[0].keys[0]: expected [time, value]"},
         {R"({"curves": [{"property": "alpha", "keys": [[0, "x"]]}]})", "curves[0].keys[0].value"},
         {R"({"curves": [{"property": "position", "keys": [[0, [1]]]}]})", "expected 2 to 3 numbers"},
         {R"({"curves": [{"property": "position", "keys": [[0, [1, 2, 3]], [1, [1, 2]]]}]})", "same number"},

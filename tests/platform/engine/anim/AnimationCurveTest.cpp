@@ -1,7 +1,6 @@
-#include "platform/engine/anim/AnimationCurve.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/engine/anim/AnimationCurve.h"
 #include "platform/engine/anim/Gradient.h"
 
 namespace {

@@ -1,5 +1,3 @@
-#include "platform/engine/anim/Animation.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/anim/Animation.h"
 #include "tests/platform/engine/anim/AnimTestSupport.h"
 #include "tests/support/WorldFixture.h"
 
@@ -32,7 +31,8 @@ protected:
     // A one-second clip moving x from 0 to 10, with these events (named "e<time>").
     static ClipPtr Clip(const std::string& name, WrapMode wrap, std::vector<float> eventTimes = {}) {
         AnimationClip::Builder b(name);
-        b.Length(1).Wrap(wrap).Curve("", engine::AnimatedProperty::PositionX, engine::AnimationCurve{{0, 0}, {1, 10}});
+        b.Length(1).Wrap(wrap).Curve("", engine::AnimatedProperty::PositionX,
+                                     engine::AnimationCurve{{0, 0}, {1, 10}});
         for (float t : eventTimes) b.Event(t, "e" + std::to_string(t).substr(0, 4));
         return b.Build();
     }
@@ -288,7 +288,8 @@ TEST_F(AnimationTest, ClipThatHidesItsOwnObjectStopsSafely) {
 
 TEST_F(AnimationTest, DestroyedTargetIsLookedUpAgain) {
     auto* glow = &GameObject::Create("glow", object);
-    anim->AddClip(AnimationClip::Builder("g").Wrap(WrapMode::Loop).Length(1).Position2D("glow", {{0, {3, 4}}}).Build());
+    anim->AddClip(
+        AnimationClip::Builder("g").Wrap(WrapMode::Loop).Length(1).Position2D("glow", {{0, {3, 4}}}).Build());
     anim->Play("g");
     RunFrames(2);
     EXPECT_EQ(glow->LocalPosition(), Vec3(3, 4, 0));

@@ -1,11 +1,10 @@
-#include "platform/engine/anim/Animator.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/anim/Animator.h"
 #include "tests/platform/engine/anim/AnimTestSupport.h"
 #include "tests/support/WorldFixture.h"
 
@@ -45,7 +44,8 @@ protected:
 
 // The play screen's background: one state per reached mark, reached from anywhere by its trigger.
 engine::ControllerPtr BackgroundController() {
-    const char* names[] = {"Reset", "FirstStar", "SecondStar", "ThirdStar", "FirstCrown", "SecondCrown", "ThirdCrown"};
+    const char* names[] = {"Reset",      "FirstStar",   "SecondStar", "ThirdStar",
+                           "FirstCrown", "SecondCrown", "ThirdCrown"};
     AnimatorController::Builder b("Background");
     for (int i = 0; i < 7; ++i) {
         b.Trigger(names[i]);
@@ -78,8 +78,8 @@ TEST_F(AnimatorTest, TriggersMoveBetweenStatesInTheSameFrame) {
     animator->SetTrigger("Reset");
     RunFrames(1);
     EXPECT_EQ(State(), "Reset");
-    EXPECT_EQ(trace, (std::vector<std::string>{"enter Reset", "exit Reset", "enter SecondStar", "exit SecondStar",
-                                               "enter Reset"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"enter Reset", "exit Reset", "enter SecondStar",
+                                               "exit SecondStar", "enter Reset"}));
 }
 
 TEST_F(AnimatorTest, TriggerWaitsForAStateThatUsesIt) {
@@ -89,8 +89,10 @@ TEST_F(AnimatorTest, TriggerWaitsForAStateThatUsesIt) {
                  .State("Idle", Hold("idle", 0))
                  .State("Waiting", Hold("waiting", 1))
                  .State("Shown", Hold("shown", 2))
-                 .Transition("Idle", "Waiting").If("ready")
-                 .Transition("Waiting", "Shown").If("showtoleft")
+                 .Transition("Idle", "Waiting")
+                 .If("ready")
+                 .Transition("Waiting", "Shown")
+                 .If("showtoleft")
                  .Build();
     animator->SetController(c);
     animator->SetTrigger("showtoleft");
@@ -108,16 +110,27 @@ TEST_F(AnimatorTest, TriggerWaitsForAStateThatUsesIt) {
 TEST_F(AnimatorTest, BoolFlagShowsAndHidesWithClipEvents) {
     // The long-tile touch glow: "show" set on touch, cleared on release; the clips turn the renderer on
     // at the start of showing and off when hiding completes.
-    auto show = AnimationClip::Builder("show").Length(0.2f).Alpha("", {{0, 0}, {0.2f, 1}}).Event(0, "OnAnimationShowStart").Build();
-    auto hide = AnimationClip::Builder("hide").Length(0.2f).Alpha("", {{0, 1}, {0.2f, 0}}).Event(0.2f, "OnAnimationHideComplete").Build();
+    auto show = AnimationClip::Builder("show")
+                    .Length(0.2f)
+                    .Alpha("", {{0, 0}, {0.2f, 1}})
+                    .Event(0, "OnAnimationShowStart")
+                    .Build();
+    auto hide = AnimationClip::Builder("hide")
+                    .Length(0.2f)
+                    .Alpha("", {{0, 1}, {0.2f, 0}})
+                    .Event(0.2f, "OnAnimationHideComplete")
+                    .Build();
     auto c = AnimatorController::Builder("glow")
                  .Bool("show")
                  .State("Hidden", nullptr)
                  .State("Show", show)
                  .State("Hide", hide)
-                 .Transition("Hidden", "Show").If("show")
-                 .Transition("Show", "Hide").IfNot("show")
-                 .Transition("Hide", "Show").If("show")
+                 .Transition("Hidden", "Show")
+                 .If("show")
+                 .Transition("Show", "Hide")
+                 .IfNot("show")
+                 .Transition("Hide", "Show")
+                 .If("show")
                  .Build();
     auto& tint = object->AddComponent<animtest::TintProbe>();
     auto& log = object->AddComponent<animtest::MessageLog>();
@@ -150,8 +163,10 @@ TEST_F(AnimatorTest, ExitTimeEndsAStateAfterItsClip) {
                  .State("Idle", nullptr)
                  .State("Burst", Hold("burst", 5, 0.5f))
                  .State("Done", Hold("done", 9))
-                 .Transition("Idle", "Burst").If("NewBest")
-                 .Transition("Burst", "Done").ExitTime(1)
+                 .Transition("Idle", "Burst")
+                 .If("NewBest")
+                 .Transition("Burst", "Done")
+                 .ExitTime(1)
                  .Build();
     animator->SetController(c);
     animator->SetTrigger("NewBest");
@@ -171,7 +186,9 @@ TEST_F(AnimatorTest, LoopingExitTimeWaitsForTheNextCrossing) {
                  .Bool("stop")
                  .State("Pulse", Hold("pulse", 1, 1, WrapMode::Loop))
                  .State("Still", Hold("still", 0))
-                 .Transition("Pulse", "Still").If("stop").ExitTime(0.5f)
+                 .Transition("Pulse", "Still")
+                 .If("stop")
+                 .ExitTime(0.5f)
                  .Build();
     animator->SetController(c);
     animator->Advance(0);
@@ -193,10 +210,14 @@ TEST_F(AnimatorTest, NumberConditionsCompareWithTheirThreshold) {
                  .State("NotOne", Hold("n", 3))
                  .State("Fast", Hold("fast", 4))
                  .State("Slow", Hold("slow", 5))
-                 .AnyTransition("life2").Equals("amount", 2)
-                 .Transition("Idle", "NotOne").NotEqual("amount", 1)
-                 .Transition("Idle", "Fast").Greater("speed", 1.5f)
-                 .Transition("Idle", "Slow").Less("speed", 0.5f)
+                 .AnyTransition("life2")
+                 .Equals("amount", 2)
+                 .Transition("Idle", "NotOne")
+                 .NotEqual("amount", 1)
+                 .Transition("Idle", "Fast")
+                 .Greater("speed", 1.5f)
+                 .Transition("Idle", "Slow")
+                 .Less("speed", 0.5f)
                  .Build();
     struct Case {
         int amount;
@@ -204,7 +225,8 @@ TEST_F(AnimatorTest, NumberConditionsCompareWithTheirThreshold) {
         const char* state;
     };
     const Case cases[] = {
-        {1, 1, "Idle"}, {2, 1, "life2"}, {3, 1, "NotOne"}, {1, 2, "Fast"}, {1, 0.25f, "Slow"}, {1, 1.5f, "Idle"},
+        {1, 1, "Idle"}, {2, 1, "life2"},    {3, 1, "NotOne"},
+        {1, 2, "Fast"}, {1, 0.25f, "Slow"}, {1, 1.5f, "Idle"},
     };
     for (const auto& k : cases) {
         animator->SetController(c);
@@ -222,7 +244,9 @@ TEST_F(AnimatorTest, CrossFadeBlendsAndReportsBothStates) {
                  .Trigger("go")
                  .State("A", Hold("a", 0, 1, WrapMode::Loop))
                  .State("B", Hold("b", 10, 1, WrapMode::Loop))
-                 .Transition("A", "B").If("go").Duration(0.5f)
+                 .Transition("A", "B")
+                 .If("go")
+                 .Duration(0.5f)
                  .Build();
     animator->SetController(c);
     animator->Advance(0);
@@ -264,7 +288,8 @@ TEST_F(AnimatorTest, ReEnablingStartsAgainFromTheDefaultStateKeepingParameters) 
                  .Bool("open")
                  .State("Closed", Hold("closed", 0))
                  .State("Open", Hold("open", 1))
-                 .Transition("Closed", "Open").If("open")
+                 .Transition("Closed", "Open")
+                 .If("open")
                  .Build();
     animator->SetController(c);
     animator->SetBool("open", true);
@@ -287,19 +312,26 @@ TEST_F(AnimatorTest, BuilderLeavesOutFaultyTransitions) {
                  .Trigger("go")
                  .State("A", nullptr)
                  .State("A", nullptr)
-                 .Transition("A", "Missing").If("flag")
-                 .Transition("A", "A").If("unknown")
-                 .Transition("A", "A").Greater("flag", 1)
-                 .Transition("A", "A").IfNot("go")
+                 .Transition("A", "Missing")
+                 .If("flag")
                  .Transition("A", "A")
-                 .AnyTransition("A").If("go").ToSelf()
+                 .If("unknown")
+                 .Transition("A", "A")
+                 .Greater("flag", 1)
+                 .Transition("A", "A")
+                 .IfNot("go")
+                 .Transition("A", "A")
+                 .AnyTransition("A")
+                 .If("go")
+                 .ToSelf()
                  .Build();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->States().size(), 1u);
     EXPECT_EQ(c->Transitions().size(), 1u);
-    for (const char* problem : {"state 'A' named twice", "state 'Missing' does not exist",
-                                "parameter 'unknown' does not exist", "condition does not suit parameter 'flag'",
-                                "condition does not suit parameter 'go'", "neither conditions nor an exit time"}) {
+    for (const char* problem :
+         {"state 'A' named twice", "state 'Missing' does not exist", "parameter 'unknown' does not exist",
+          "condition does not suit parameter 'flag'", "condition does not suit parameter 'go'",
+          "neither conditions nor an exit time"}) {
         EXPECT_TRUE(LogLines().Contains(problem, engine::LogLevel::Error)) << problem;
     }
 }
@@ -345,7 +377,8 @@ TEST_F(AnimatorTest, DamagedControllerJsonAnswersAClearError) {
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "p", "mode": "maybe"}]}]})",
          "unknown mode 'maybe'"},
         {R"({"clips": [{"curves": 1}]})", "clips[0]: curves: expected an array"},
-        {R"({"parameters": [{"name": "t", "type": "trigger", "default": true}]})", "a trigger has no default"},
+        {R"({"parameters": [{"name": "t", "type": "trigger", "default": true}]})",
+         "a trigger has no default"},
     };
     for (const auto& c : cases) {
         engine::ControllerResult r;

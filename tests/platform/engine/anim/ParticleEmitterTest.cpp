@@ -1,11 +1,10 @@
-#include "platform/engine/anim/ParticleEmitter.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/anim/ParticleEmitter.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
