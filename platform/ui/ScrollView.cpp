@@ -264,14 +264,13 @@ void ScrollView::LateUpdate() {
                         continue;
                     }
                     if (movement_ == Movement::Elastic && o[i] != 0) {
-                        if (std::abs(o[i]) < 0.01f) {
-                            *p[i] += o[i];
-                            *vel[i] = 0;
-                            continue;
-                        }
+                        const float bound = *p[i] + o[i];
                         float speed = *vel[i];
-                        *p[i] = SmoothDamp(*p[i], *p[i] + o[i], speed, elasticity_, dt);
-                        if (std::abs(speed) < 1) speed = 0;
+                        *p[i] = SmoothDamp(*p[i], bound, speed, elasticity_, dt);
+                        if (std::abs(bound - *p[i]) < 0.5f) {  // within half a unit: rest on the bound
+                            *p[i] = bound;
+                            speed = 0;
+                        }
                         *vel[i] = speed;
                     } else if (inertia_) {
                         *vel[i] *= std::pow(deceleration_, dt);

@@ -14,7 +14,8 @@
 //            when Clamped, and goes anywhere when Unrestricted.
 //   inertia  after the finger lifts, the content keeps the drag's velocity, which decays by the
 //            deceleration rate per second (0.135: to 13.5 % in one second) and stops below 1 unit/s.
-//   elastic  a content past a bound springs back within about Elasticity() seconds (critically damped).
+//   elastic  a content past a bound springs back, critically damped with Elasticity() as its smooth time
+//            (0.1 s settles in about 0.4 s), resting on the bound once within half a unit.
 //   spring   SpringTo moves the content toward a target position (clamped to the bounds unless
 //            Unrestricted) by the fraction 1 - e^(-strength * dt) per frame, ending on the target once it
 //            is within half a unit; a drag stops it.

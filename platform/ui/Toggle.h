@@ -22,7 +22,8 @@ public:
     Delegate<bool> onValueChanged;
 
     bool IsOn() const { return on_; }
-    // Sets the value; with notify false nothing is announced (the group still turns the others off).
+    // Sets the value; with notify false nothing is announced, also not for the toggles of the group that it
+    // turns off.
     void SetIsOn(bool on, bool notify = true);
 
     ToggleGroup* Group() const { return group_.Get(); }

@@ -1,0 +1,121 @@
+#include "platform/ui/Label.h"
+
+#include "platform/ui/Localization.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace {
+
+using engine::Vec2;
+
+class LabelTest : public uitest::UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        canvas = &MakeCanvas();
+    }
+    ui::Label& MakeLabel(const std::string& text, Vec2 size = {400, 60}) {
+        auto& l = Make<ui::Label>(*canvas, "Label", {}, size);
+        l.SetText(text);
+        return l;
+    }
+    ui::Canvas* canvas = nullptr;
+};
+
+TEST_F(LabelTest, PreferredSizeFollowsTextFontAndSizeAtOnce) {
+    auto& label = MakeLabel("12");
+    const Vec2 small = label.PreferredSize();
+    EXPECT_GT(small.x, 0);
+    EXPECT_GT(small.y, 0);
+    label.SetText("12 345 678 901");
+    const Vec2 longer = label.PreferredSize();
+    EXPECT_GT(longer.x, small.x * 4);
+    EXPECT_NEAR(longer.y, small.y, 1);
+    label.SetFontSize(80);
+    const Vec2 bigger = label.PreferredSize();
+    EXPECT_NEAR(bigger.x / longer.x, 2, 0.15);
+    EXPECT_NEAR(bigger.y / longer.y, 2, 0.15);
+    label.SetText("");
+    EXPECT_EQ(label.PreferredSize(), Vec2(0, 0));
+
+    // Resizing labels take the new size before SetText returns.
+    label.SetOverflow(ui::Label::Overflow::ResizeFreely);
+    label.SetFontSize(40);
+    label.SetText("7");
+    const Vec2 one = label.Size();
+    EXPECT_EQ(one, label.PreferredSize());
+    label.SetText("7777777");
+    EXPECT_GT(label.Size().x, one.x * 5);
+    EXPECT_EQ(label.Size(), label.PreferredSize());
+}
+
+TEST_F(LabelTest, WrappingLabelGrowsInHeightAndShrinkingLabelDrawsSmaller) {
+    auto& wrapped = MakeLabel("", {300, 60});
+    wrapped.SetWrap(true);
+    wrapped.SetOverflow(ui::Label::Overflow::ResizeHeight);
+    wrapped.SetText("one two three four five six seven eight nine ten");
+    EXPECT_EQ(wrapped.Size().x, 300);
+    EXPECT_GT(wrapped.Size().y, 3 * 40) << "several lines";
+    EXPECT_LE(wrapped.PreferredSize().x, 300);
+
+    auto& shrunk = MakeLabel("a rather long caption for a small box", {200, 60});
+    shrunk.SetOverflow(ui::Label::Overflow::Shrink);
+    EXPECT_LT(shrunk.DrawnFontSize(), 40);
+    EXPECT_NEAR(shrunk.DrawnFontSize() / 40, 200 / shrunk.PreferredSize().x, 1e-4);
+}
+
+TEST_F(LabelTest, DrawsAtItsAlignmentPointWithItsStyle) {
+    auto& label = MakeLabel("Score", {400, 100});
+    label.SetAnchoredPosition({100, 200});
+    label.SetAlignment(engine::HAlign::Left, engine::VAlign::Top);
+    label.SetColor(engine::Color(1, 0, 0, 0.5f));
+    label.SetOutline(3, engine::Color::Black());
+    label.GetGameObject().SetLocalScale({2, 2, 1});
+    RunFrames(1);
+    const engine::DrawCommand* text = renderer->FindText("Score");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->a, Vec2(100 - 400, 200 + 100)) << "the rect's top-left corner, scaled about the pivot";
+    ASSERT_TRUE(text->style);
+    EXPECT_EQ(text->style->size, 80);
+    EXPECT_EQ(text->style->outlineWidth, 6);
+    EXPECT_EQ(text->style->hAlign, engine::HAlign::Left);
+    EXPECT_EQ(text->style->vAlign, engine::VAlign::Top);
+    EXPECT_EQ(text->style->color, engine::Color(1, 0, 0, 0.5f));
+    EXPECT_EQ(text->style->font, "Fonts/fontLatin");
+}
+
+TEST_F(LabelTest, LabelsWithoutAFontFollowTheReferenceFont) {
+    auto& shared = MakeLabel("日本");
+    auto& own = MakeLabel("Latin");
+    own.SetFont("Fonts/fontLatin");
+    shared.SetOverflow(ui::Label::Overflow::ResizeFreely);
+    ui::Label::SetReferenceFont("Fonts/fontJapanese");
+    EXPECT_EQ(shared.EffectiveFont(), "Fonts/fontJapanese");
+    EXPECT_EQ(own.EffectiveFont(), "Fonts/fontLatin");
+    EXPECT_EQ(shared.Size(), shared.PreferredSize()) << "measured again in the new font";
+    RunFrames(1);
+    EXPECT_EQ(renderer->FindText("日本")->style->font, "Fonts/fontJapanese");
+}
+
+TEST_F(LabelTest, LocalizedLabelFollowsTheLanguageWhileEnabled) {
+    ASSERT_TRUE(ui::Localization::Load("KEY,English,French\nhello,Hello,Bonjour\nbye,Bye,Au revoir\n"));
+    auto& label = MakeLabel("");
+    label.SetLocalizationKey("hello");
+    EXPECT_EQ(label.Text(), "Hello");
+    auto& hidden = MakeLabel("");
+    hidden.SetLocalizationKey("bye");
+    hidden.GetGameObject().SetActive(false);
+
+    ui::Localization::SetLanguage("French");
+    EXPECT_EQ(label.Text(), "Bonjour");
+    EXPECT_EQ(hidden.Text(), "Bye") << "not refreshed while disabled";
+    hidden.GetGameObject().SetActive(true);
+    EXPECT_EQ(hidden.Text(), "Au revoir") << "read again when enabled";
+
+    label.SetText("typed");
+    EXPECT_TRUE(label.LocalizationKey().empty());
+    ui::Localization::SetLanguage("English");
+    EXPECT_EQ(label.Text(), "typed");
+    EXPECT_EQ(hidden.Text(), "Bye");
+}
+
+}  // namespace
