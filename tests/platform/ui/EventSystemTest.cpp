@@ -170,4 +170,20 @@ TEST_F(EventSystemTest, DragPastTheThresholdGoesToTheScrollViewNotTheButton) {
     EXPECT_EQ(clicks.size(), 1u) << "a drag is not a click";
 }
 
+TEST_F(EventSystemTest, SpriteSwapButtonShowsItsPressedAndDisabledPictures) {
+    auto& canvas = MakeCanvas();
+    auto& button = MakeButton(canvas, "b", {0, 0});
+    auto* image = button.GetComponent<ui::Image>();
+    image->SetSprite("ui/button");  // no such picture here: the names are what is checked
+    button.SetTransition(ui::Button::Transition::SpriteSwap);
+    button.SetSprites("", "ui/button_down", "ui/button_off");
+    EXPECT_EQ(image->Tint(), Color::White()) << "no colour tint with sprite swap";
+    Press(centre);
+    EXPECT_EQ(image->SpriteName(), "ui/button_down");
+    Release(centre);
+    EXPECT_EQ(image->SpriteName(), "ui/button");
+    button.SetInteractable(false);
+    EXPECT_EQ(image->SpriteName(), "ui/button_off");
+}
+
 }  // namespace

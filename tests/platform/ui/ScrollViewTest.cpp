@@ -166,4 +166,19 @@ TEST_F(ScrollViewTest, HorizontalViewMovesLeftAndIgnoresVerticalDrags) {
     Release(centre + Vec2{-120, 100});
 }
 
+TEST_F(ScrollViewTest, MouseWheelScrollsWithinTheBounds) {
+    view->SetScrollSensitivity(100);
+    engine::Input::InjectMouseMove(centre);
+    engine::Input::InjectScroll({0, -3});  // three notches toward the user: down the list
+    RunFrames(1);
+    EXPECT_NEAR(Y(), 300, 0.01f);
+    engine::Input::InjectScroll({0, 10});
+    RunFrames(1);
+    EXPECT_NEAR(Y(), 0, 0.01f) << "kept at the top";
+    engine::Input::InjectMouseMove({5, 5});  // outside the view
+    engine::Input::InjectScroll({0, -3});
+    RunFrames(1);
+    EXPECT_NEAR(Y(), 0, 0.01f);
+}
+
 }  // namespace
