@@ -73,7 +73,8 @@ ui::RecycledList& BuildList() {
     list.SetBind([](GameObject& row, int index) {
         row.FindChild("Title")->GetComponent<ui::Label>()->SetText("Song " + std::to_string(index + 1));
         row.FindChild("Number")->GetComponent<ui::Label>()->SetText(std::to_string(index + 1));
-        row.GetComponent<ui::Image>()->SetColor(index % 2 ? engine::Color(0.9f, 0.9f, 1) : engine::Color::White());
+        row.GetComponent<ui::Image>()->SetColor(index % 2 ? engine::Color(0.9f, 0.9f, 1)
+                                                          : engine::Color::White());
     });
     list.SetItemCount(ITEMS);
     return list;

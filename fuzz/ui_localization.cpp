@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (total > size) __builtin_trap();
 
     if (!ui::Localization::Load(text)) return 0;
-    if (ui::Localization::Languages().empty() || ui::Localization::CurrentLanguage().empty()) __builtin_trap();
+    if (ui::Localization::Languages().empty() || ui::Localization::CurrentLanguage().empty())
+        __builtin_trap();
     for (size_t r = 1; r < rows.size() && r < 64; ++r) {
         if (rows[r].empty() || rows[r][0].empty()) continue;
         if (!ui::Localization::Exists(rows[r][0])) __builtin_trap();

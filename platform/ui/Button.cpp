@@ -26,7 +26,8 @@ void Button::SetInteractable(bool interactable) {
 }
 
 void Button::SetTransition(Transition t) {
-    if (Widget* w = TargetGraphic(); w && transition_ == Transition::ColorTint) w->SetTint(engine::Color::White());
+    if (Widget* w = TargetGraphic(); w && transition_ == Transition::ColorTint)
+        w->SetTint(engine::Color::White());
     transition_ = t;
     UpdateLook();
 }
@@ -55,7 +56,8 @@ void Button::UpdateLook() {
     if (!w) return;
     const State state = CurrentState();
     switch (transition_) {
-        case Transition::None: break;
+        case Transition::None:
+            break;
         case Transition::ColorTint:
             w->SetTint(state == State::Disabled  ? disabledColor_
                        : state == State::Pressed ? pressedColor_
@@ -65,7 +67,7 @@ void Button::UpdateLook() {
             auto* image = dynamic_cast<Image*>(w);
             if (!image) break;
             if (normalSprite_.empty()) normalSprite_ = image->SpriteName();
-            const std::string& name = state == State::Disabled ? disabledSprite_
+            const std::string& name = state == State::Disabled  ? disabledSprite_
                                       : state == State::Pressed ? pressedSprite_
                                                                 : normalSprite_;
             const std::string& use = name.empty() ? normalSprite_ : name;
@@ -79,7 +81,9 @@ void Button::Click() {
     if (interactable_ && IsActiveAndEnabled()) OnClicked();
 }
 
-void Button::OnClicked() { onClick.Invoke(); }
+void Button::OnClicked() {
+    onClick.Invoke();
+}
 
 void Button::OnPointerDown(const PointerEvent&) {
     if (!interactable_) return;
@@ -102,7 +106,9 @@ void Button::OnPressHover(bool inside) {
     UpdateLook();
 }
 
-void Button::OnEnable() { UpdateLook(); }
+void Button::OnEnable() {
+    UpdateLook();
+}
 
 void Button::OnDisable() {
     held_ = false;

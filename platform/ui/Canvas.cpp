@@ -78,7 +78,9 @@ struct ChildOrder {
     }
 };
 
-bool IsCanvas(const Widget* w) { return w && dynamic_cast<const Canvas*>(w); }
+bool IsCanvas(const Widget* w) {
+    return w && dynamic_cast<const Canvas*>(w);
+}
 
 struct DrawWalk {
     engine::Renderer& renderer;
@@ -164,7 +166,9 @@ struct HitWalk {
 
 }  // namespace
 
-Canvas::Canvas() { SetSizeDelta({0, 0}); }
+Canvas::Canvas() {
+    SetSizeDelta({0, 0});
+}
 
 Canvas::~Canvas() {
     RemovePass();
@@ -188,15 +192,20 @@ Vec2 Canvas::ScreenSize() {
     return {float(engine::Window::Width()), float(engine::Window::Height())};
 }
 
-void Canvas::SetScreenSize(std::optional<Vec2> size) { Reg().screenSize = size; }
+void Canvas::SetScreenSize(std::optional<Vec2> size) {
+    Reg().screenSize = size;
+}
 
 float Canvas::Scale() const {
     const Vec2 screen = ScreenSize();
     if (screen.x <= 0 || screen.y <= 0) return 1;
     switch (mode_) {
-        case ScaleMode::MatchWidth: return screen.x / reference_.x;
-        case ScaleMode::MatchHeight: return screen.y / reference_.y;
-        case ScaleMode::Fit: break;
+        case ScaleMode::MatchWidth:
+            return screen.x / reference_.x;
+        case ScaleMode::MatchHeight:
+            return screen.y / reference_.y;
+        case ScaleMode::Fit:
+            break;
     }
     return std::min(screen.x / reference_.x, screen.y / reference_.y);
 }

@@ -21,7 +21,8 @@ EventSystem& EventSystem::Get() {
         engine::RegisterReset([] { Get() = EventSystem(); });
         // After the input step, so every touch of this frame is there.
         engine::Input::EnsureFrameHook();
-        engine::FrameHooks::Register(engine::FramePhase::EarlyUpdate, "ui::EventSystem", [] { Get().Process(); });
+        engine::FrameHooks::Register(engine::FramePhase::EarlyUpdate, "ui::EventSystem",
+                                     [] { Get().Process(); });
         return es;
     }();
     return *instance;
@@ -35,7 +36,9 @@ Widget* EventSystem::Raycast(Vec2 screen) const {
     return nullptr;
 }
 
-bool EventSystem::IsPointerOverUI(Vec2 screen) const { return Raycast(screen) != nullptr; }
+bool EventSystem::IsPointerOverUI(Vec2 screen) const {
+    return Raycast(screen) != nullptr;
+}
 
 bool EventSystem::IsBlocked(Vec2 screen) const {
     for (Canvas* c : Canvas::Canvases())
@@ -92,10 +95,18 @@ EventSystem::Target EventSystem::Find(GameObject* from, Want want) {
             if (!l) continue;
             bool wants = false;
             switch (want) {
-                case Want::Press: wants = l->WantsPress(); break;
-                case Want::Drag: wants = l->WantsDrag(); break;
-                case Want::Scroll: wants = l->WantsScroll(); break;
-                case Want::Select: wants = l->WantsSelect(); break;
+                case Want::Press:
+                    wants = l->WantsPress();
+                    break;
+                case Want::Drag:
+                    wants = l->WantsDrag();
+                    break;
+                case Want::Scroll:
+                    wants = l->WantsScroll();
+                    break;
+                case Want::Select:
+                    wants = l->WantsSelect();
+                    break;
             }
             if (wants) return Target{engine::Ref<engine::Component>(c.get()), l};
         }
@@ -179,7 +190,8 @@ void EventSystem::End(int id, Vec2 position, bool lifted) {
     if (auto* l = p.press.Get()) {
         engine::Component* c = p.press.component.Get();
         l->OnPointerUp(e);
-        if (lifted && p.press.Get() && c->IsActiveAndEnabled() && OverObject(*c, position)) l->OnPointerClick(e);
+        if (lifted && p.press.Get() && c->IsActiveAndEnabled() && OverObject(*c, position))
+            l->OnPointerClick(e);
     }
 }
 
@@ -195,11 +207,19 @@ void EventSystem::Process() {
     const auto& touches = engine::Input::Touches();
     for (const engine::Touch& t : touches) {
         switch (t.phase) {
-            case engine::TouchPhase::Began: Begin(t.fingerId, t.position); break;
+            case engine::TouchPhase::Began:
+                Begin(t.fingerId, t.position);
+                break;
             case engine::TouchPhase::Moved:
-            case engine::TouchPhase::Stationary: Move(t.fingerId, t.position); break;
-            case engine::TouchPhase::Ended: End(t.fingerId, t.position, true); break;
-            case engine::TouchPhase::Canceled: End(t.fingerId, t.position, false); break;
+            case engine::TouchPhase::Stationary:
+                Move(t.fingerId, t.position);
+                break;
+            case engine::TouchPhase::Ended:
+                End(t.fingerId, t.position, true);
+                break;
+            case engine::TouchPhase::Canceled:
+                End(t.fingerId, t.position, false);
+                break;
         }
     }
     // Fingers that are gone without an end (input reset): drop them quietly.

@@ -29,7 +29,9 @@ std::map<std::string, engine::Texture>& Sprites() {
 
 }  // namespace
 
-Image::Image() { SetRaycastTarget(true); }
+Image::Image() {
+    SetRaycastTarget(true);
+}
 
 engine::Texture Image::LoadSprite(const std::string& name) {
     auto& cache = Sprites();
@@ -82,9 +84,15 @@ void Image::Draw(DrawContext& ctx) {
     const engine::Color c = DrawColor(ctx);
     if (c.a <= 0 || ctx.rect.w <= 0 || ctx.rect.h <= 0) return;
     switch (type_) {
-        case Type::Simple: DrawSimple(ctx, c); break;
-        case Type::Sliced: DrawSliced(ctx, c); break;
-        case Type::Filled: DrawFilled(ctx, c); break;
+        case Type::Simple:
+            DrawSimple(ctx, c);
+            break;
+        case Type::Sliced:
+            DrawSliced(ctx, c);
+            break;
+        case Type::Filled:
+            DrawFilled(ctx, c);
+            break;
     }
 }
 
@@ -190,7 +198,8 @@ void Image::DrawRadial(DrawContext& ctx, engine::Color c) {
     const float dir = clockwise_ ? -1.f : 1.f;
     // The fan's rim follows the rect's edges: the start, every corner passed, and the end.
     std::vector<float> steps{0};
-    const float corners[4] = {std::atan2(hh, hw), std::atan2(hh, -hw), std::atan2(-hh, -hw), std::atan2(-hh, hw)};
+    const float corners[4] = {std::atan2(hh, hw), std::atan2(hh, -hw), std::atan2(-hh, -hw),
+                              std::atan2(-hh, hw)};
     for (float corner : corners) {
         float d = dir * (corner - start);
         d = std::fmod(d, 2 * PI);

@@ -11,7 +11,9 @@
 namespace ui {
 namespace {
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // Byte length of the first n code points.
 size_t PrefixBytes(const std::string& s, size_t n) {
@@ -37,7 +39,8 @@ size_t InputField::CharacterCount(const std::string& utf8) {
 
 void InputField::Awake() {
     for (engine::GameObject* child : GetGameObject().Children()) {
-        if (!textLabel_ && child->Name() == "Text") textLabel_ = engine::Ref<Label>(child->GetComponent<Label>());
+        if (!textLabel_ && child->Name() == "Text")
+            textLabel_ = engine::Ref<Label>(child->GetComponent<Label>());
         if (!placeholder_ && child->Name() == "Placeholder")
             placeholder_ = engine::Ref<Label>(child->GetComponent<Label>());
     }
@@ -57,12 +60,16 @@ void InputField::SetCharacterLimit(size_t limit) {
     if (limit_ > 0 && CharacterCount(text_) > limit_) SetText(text_);
 }
 
-Label* InputField::TextLabel() const { return textLabel_.Get(); }
+Label* InputField::TextLabel() const {
+    return textLabel_.Get();
+}
 void InputField::SetTextLabel(Label* label) {
     textLabel_ = engine::Ref<Label>(label);
     Refresh();
 }
-Label* InputField::Placeholder() const { return placeholder_.Get(); }
+Label* InputField::Placeholder() const {
+    return placeholder_.Get();
+}
 void InputField::SetPlaceholder(Label* label) {
     placeholder_ = engine::Ref<Label>(label);
     Refresh();
@@ -73,7 +80,9 @@ void InputField::SetInteractable(bool interactable) {
     if (!interactable) Unfocus();
 }
 
-bool InputField::IsFocused() const { return focused_; }
+bool InputField::IsFocused() const {
+    return focused_;
+}
 
 void InputField::Focus() {
     if (interactable_ && IsActiveAndEnabled()) EventSystem::Get().SetSelected(this);
@@ -96,9 +105,13 @@ void InputField::OnDeselect() {
     onEndEdit.Invoke(text_);
 }
 
-void InputField::OnEnable() { Refresh(); }
+void InputField::OnEnable() {
+    Refresh();
+}
 
-void InputField::OnDisable() { Unfocus(); }
+void InputField::OnDisable() {
+    Unfocus();
+}
 
 bool InputField::Append(const std::string& utf8) {
     std::string add;

@@ -52,9 +52,13 @@ void Label::SetReferenceFont(const std::string& font) {
         if (l->font_.empty()) l->Changed();
 }
 
-const std::string& Label::ReferenceFont() { return G().referenceFont; }
+const std::string& Label::ReferenceFont() {
+    return G().referenceFont;
+}
 
-const std::string& Label::EffectiveFont() const { return font_.empty() ? G().referenceFont : font_; }
+const std::string& Label::EffectiveFont() const {
+    return font_.empty() ? G().referenceFont : font_;
+}
 
 void Label::SetText(std::string text) {
     if (!key_.empty()) {
@@ -128,7 +132,9 @@ void Label::OnEnable() {
     ApplyKey();
 }
 
-void Label::OnDisable() { Unsubscribe(); }
+void Label::OnDisable() {
+    Unsubscribe();
+}
 
 void Label::Subscribe() {
     if (subscription_) return;
@@ -214,14 +220,26 @@ void Label::Draw(DrawContext& ctx) {
     const engine::Rect& r = ctx.rect;
     Vec2 at;
     switch (hAlign_) {
-        case engine::HAlign::Left: at.x = r.x; break;
-        case engine::HAlign::Center: at.x = r.x + r.w / 2; break;
-        case engine::HAlign::Right: at.x = r.x + r.w; break;
+        case engine::HAlign::Left:
+            at.x = r.x;
+            break;
+        case engine::HAlign::Center:
+            at.x = r.x + r.w / 2;
+            break;
+        case engine::HAlign::Right:
+            at.x = r.x + r.w;
+            break;
     }
     switch (vAlign_) {
-        case engine::VAlign::Top: at.y = r.y + r.h; break;
-        case engine::VAlign::Middle: at.y = r.y + r.h / 2; break;
-        case engine::VAlign::Bottom: at.y = r.y; break;
+        case engine::VAlign::Top:
+            at.y = r.y + r.h;
+            break;
+        case engine::VAlign::Middle:
+            at.y = r.y + r.h / 2;
+            break;
+        case engine::VAlign::Bottom:
+            at.y = r.y;
+            break;
     }
     ctx.renderer.DrawText(text_, at, s);
 }

@@ -19,7 +19,7 @@ struct State {
     bool loaded = false;
     bool triedAsset = false;
     std::vector<std::string> languages;
-    std::vector<size_t> columns;  // CSV column of each language
+    std::vector<size_t> columns;                                      // CSV column of each language
     std::unordered_map<std::string, std::vector<std::string>> texts;  // key -> text per language
     int current = -1;
     std::string currentName;
@@ -39,7 +39,8 @@ State& S() {
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -123,7 +124,9 @@ std::vector<std::vector<std::string>> Localization::ParseCsv(std::string_view te
                 if (i + 1 < text.size() && text[i + 1] == '\n') break;  // the LF ends the row
                 endRow();
                 break;
-            case '\n': endRow(); break;
+            case '\n':
+                endRow();
+                break;
             default:
                 field += c;
                 rowHasContent = true;
@@ -184,7 +187,9 @@ bool Localization::LoadFromResources(std::string_view name) {
     return Load(*text);
 }
 
-bool Localization::IsLoaded() { return S().loaded; }
+bool Localization::IsLoaded() {
+    return S().loaded;
+}
 
 const std::vector<std::string>& Localization::Languages() {
     EnsureLoaded();
@@ -254,6 +259,8 @@ std::string Localization::LanguageFont(const std::string& language) {
     return it == S().fonts.end() ? std::string() : it->second;
 }
 
-Delegate<const std::string&>& Localization::OnLanguageChanged() { return S().changed; }
+Delegate<const std::string&>& Localization::OnLanguageChanged() {
+    return S().changed;
+}
 
 }  // namespace ui

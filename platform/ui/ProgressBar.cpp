@@ -37,10 +37,14 @@ engine::Rect ProgressBar::FilledFraction() const {
         start = value_ * (1 - thumbSize_);
     }
     switch (direction_) {
-        case Direction::LeftToRight: return {start, 0, length, 1};
-        case Direction::RightToLeft: return {1 - start - length, 0, length, 1};
-        case Direction::BottomToTop: return {0, start, 1, length};
-        case Direction::TopToBottom: return {0, 1 - start - length, 1, length};
+        case Direction::LeftToRight:
+            return {start, 0, length, 1};
+        case Direction::RightToLeft:
+            return {1 - start - length, 0, length, 1};
+        case Direction::BottomToTop:
+            return {0, start, 1, length};
+        case Direction::TopToBottom:
+            return {0, 1 - start - length, 1, length};
     }
     return {};
 }
@@ -52,7 +56,8 @@ void ProgressBar::UpdateForeground() {
     if (image && image->GetType() == Image::Type::Filled && thumbSize_ <= 0) {
         const bool horizontal = direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft;
         image->SetFillMethod(horizontal ? Image::FillMethod::Horizontal : Image::FillMethod::Vertical);
-        image->SetFillOrigin(direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom ? 1 : 0);
+        image->SetFillOrigin(
+            direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom ? 1 : 0);
         image->SetFillAmount(value_);
         return;
     }

@@ -15,11 +15,14 @@ using engine::Vec2;
 
 void RecycledList::Awake() {
     if (!viewSet_) {
-        if (GameObject* parent = GetGameObject().Parent()) view_ = engine::Ref<ScrollView>(parent->GetComponent<ScrollView>());
+        if (GameObject* parent = GetGameObject().Parent())
+            view_ = engine::Ref<ScrollView>(parent->GetComponent<ScrollView>());
     }
 }
 
-ScrollView* RecycledList::GetScrollView() const { return view_.Get(); }
+ScrollView* RecycledList::GetScrollView() const {
+    return view_.Get();
+}
 
 void RecycledList::SetScrollView(ScrollView* view) {
     Unsubscribe();
@@ -34,7 +37,9 @@ void RecycledList::OnEnable() {
     dirty_ = true;
 }
 
-void RecycledList::OnDisable() { Unsubscribe(); }
+void RecycledList::OnDisable() {
+    Unsubscribe();
+}
 
 void RecycledList::Subscribe() {
     ScrollView* view = view_.Get();
@@ -91,7 +96,9 @@ bool RecycledList::IsVertical() const {
     return !view || view->GetDirection() != ScrollView::Direction::Horizontal;
 }
 
-Rect RecycledList::ContentRect() const { return Widget::FrameOf(GetGameObject()).rect; }
+Rect RecycledList::ContentRect() const {
+    return Widget::FrameOf(GetGameObject()).rect;
+}
 
 Rect RecycledList::ItemBounds() const {
     const Rect c = ContentRect();
@@ -124,7 +131,8 @@ void RecycledList::EnsureRows() {
     if (!rowsMade_) {
         if (count_ <= 0) return;
         rowsMade_ = true;
-        for (GameObject* child : content.Children()) rows_.push_back({engine::Ref<GameObject>(child), -1, false});
+        for (GameObject* child : content.Children())
+            rows_.push_back({engine::Ref<GameObject>(child), -1, false});
     }
     int wanted = wantedRows_;
     if (wanted <= 0) {
@@ -138,7 +146,8 @@ void RecycledList::EnsureRows() {
         dirty_ = true;
     }
     // Rows destroyed by someone else leave the list.
-    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const Slot& s) { return !s.row; }), rows_.end());
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const Slot& s) { return !s.row; }),
+                rows_.end());
 }
 
 void RecycledList::Place(GameObject& row, int index) const {
@@ -178,7 +187,9 @@ void RecycledList::UpdateRows() {
     }
 }
 
-void RecycledList::LateUpdate() { UpdateRows(); }
+void RecycledList::LateUpdate() {
+    UpdateRows();
+}
 
 float RecycledList::PositionOfIndex(int index) const {
     const ScrollView* view = view_.Get();

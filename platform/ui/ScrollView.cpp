@@ -38,7 +38,9 @@ float RubberDelta(float over, float viewSize) {
     return k * viewSize * (over < 0 ? -1.f : 1.f);
 }
 
-Rect Shifted(const Rect& r, Vec2 d) { return {r.x + d.x, r.y + d.y, r.w, r.h}; }
+Rect Shifted(const Rect& r, Vec2 d) {
+    return {r.x + d.x, r.y + d.y, r.w, r.h};
+}
 
 Rect Union(const Rect& a, const Rect& b) {
     const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
@@ -180,7 +182,9 @@ void ScrollView::StopMovement() {
     springDone_ = nullptr;
 }
 
-bool ScrollView::WantsDrag() const { return Content() != nullptr; }
+bool ScrollView::WantsDrag() const {
+    return Content() != nullptr;
+}
 
 void ScrollView::OnBeginDrag(const PointerEvent& e) {
     if (!Content()) return;
@@ -220,7 +224,8 @@ void ScrollView::OnScroll(Vec2 wheel) {
     StopMovement();
     Vec2 pos = ContentPosition();
     if (Vertical()) pos.y -= wheel.y * sensitivity_;
-    if (Horizontal()) pos.x += (direction_ == Direction::Horizontal && wheel.x == 0 ? -wheel.y : wheel.x) * sensitivity_;
+    if (Horizontal())
+        pos.x += (direction_ == Direction::Horizontal && wheel.x == 0 ? -wheel.y : wheel.x) * sensitivity_;
     SetContentPosition(ClampToBounds(pos));
 }
 

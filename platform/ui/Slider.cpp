@@ -14,10 +14,18 @@ float Slider::ValueAt(engine::Vec2 screen) const {
     const engine::Rect r = LocalRect();
     float v = 0;
     switch (GetDirection()) {
-        case Direction::LeftToRight: v = r.w > 0 ? (p.x - r.x) / r.w : 0; break;
-        case Direction::RightToLeft: v = r.w > 0 ? 1 - (p.x - r.x) / r.w : 0; break;
-        case Direction::BottomToTop: v = r.h > 0 ? (p.y - r.y) / r.h : 0; break;
-        case Direction::TopToBottom: v = r.h > 0 ? 1 - (p.y - r.y) / r.h : 0; break;
+        case Direction::LeftToRight:
+            v = r.w > 0 ? (p.x - r.x) / r.w : 0;
+            break;
+        case Direction::RightToLeft:
+            v = r.w > 0 ? 1 - (p.x - r.x) / r.w : 0;
+            break;
+        case Direction::BottomToTop:
+            v = r.h > 0 ? (p.y - r.y) / r.h : 0;
+            break;
+        case Direction::TopToBottom:
+            v = r.h > 0 ? 1 - (p.y - r.y) / r.h : 0;
+            break;
     }
     v = engine::Clamp01(v);
     if (steps_ > 1) v = std::round(v * float(steps_ - 1)) / float(steps_ - 1);
@@ -36,7 +44,9 @@ void Slider::OnDrag(const PointerEvent& e) {
     PlaceHandle();
 }
 
-void Slider::LateUpdate() { PlaceHandle(); }
+void Slider::LateUpdate() {
+    PlaceHandle();
+}
 
 void Slider::PlaceHandle() {
     Widget* h = handle_.Get();
@@ -44,10 +54,18 @@ void Slider::PlaceHandle() {
     const float v = Value();
     engine::Vec2 a{0.5f, 0.5f};
     switch (GetDirection()) {
-        case Direction::LeftToRight: a = {v, 0.5f}; break;
-        case Direction::RightToLeft: a = {1 - v, 0.5f}; break;
-        case Direction::BottomToTop: a = {0.5f, v}; break;
-        case Direction::TopToBottom: a = {0.5f, 1 - v}; break;
+        case Direction::LeftToRight:
+            a = {v, 0.5f};
+            break;
+        case Direction::RightToLeft:
+            a = {1 - v, 0.5f};
+            break;
+        case Direction::BottomToTop:
+            a = {0.5f, v};
+            break;
+        case Direction::TopToBottom:
+            a = {0.5f, 1 - v};
+            break;
     }
     h->SetAnchor(a);
     h->SetAnchoredPosition({0, 0});

@@ -24,7 +24,8 @@ void TableLayout::Reposition() {
     const int n = static_cast<int>(items.size());
     const int cols = columns_ > 0 ? std::min(columns_, std::max(n, 1)) : std::max(n, 1);
     const int rows = n == 0 ? 0 : (n + cols - 1) / cols;
-    std::vector<float> widths(static_cast<size_t>(cols), minCell_.x), heights(static_cast<size_t>(rows), minCell_.y);
+    std::vector<float> widths(static_cast<size_t>(cols), minCell_.x),
+        heights(static_cast<size_t>(rows), minCell_.y);
     for (int i = 0; i < n; ++i) {
         auto& w = widths[static_cast<size_t>(i % cols)];
         auto& h = heights[static_cast<size_t>(i / cols)];

@@ -13,9 +13,13 @@ Toggle::~Toggle() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-Toggle* Toggle::Current() { return gCurrent; }
+Toggle* Toggle::Current() {
+    return gCurrent;
+}
 
-void Toggle::SetIsOn(bool on, bool notify) { Set(on, notify, false); }
+void Toggle::SetIsOn(bool on, bool notify) {
+    Set(on, notify, false);
+}
 
 void Toggle::Set(bool on, bool notify, bool fromGroup) {
     if (on == on_) return;

@@ -25,12 +25,15 @@ void ToggleGroup::Add(Toggle* toggle) {
     if (std::find(toggles_.begin(), toggles_.end(), toggle) == toggles_.end()) toggles_.push_back(toggle);
 }
 
-void ToggleGroup::Remove(Toggle* toggle) { toggles_.erase(std::remove(toggles_.begin(), toggles_.end(), toggle), toggles_.end()); }
+void ToggleGroup::Remove(Toggle* toggle) {
+    toggles_.erase(std::remove(toggles_.begin(), toggles_.end(), toggle), toggles_.end());
+}
 
 void ToggleGroup::TurnOthersOff(Toggle* on, bool notify) {
     auto copy = toggles_;
     for (Toggle* t : copy)
-        if (t != on && std::find(toggles_.begin(), toggles_.end(), t) != toggles_.end()) t->Set(false, notify, true);
+        if (t != on && std::find(toggles_.begin(), toggles_.end(), t) != toggles_.end())
+            t->Set(false, notify, true);
 }
 
 }  // namespace ui

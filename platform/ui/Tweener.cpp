@@ -6,7 +6,9 @@
 
 namespace ui {
 
-Tweener::~Tweener() { tween_.Kill(); }
+Tweener::~Tweener() {
+    tween_.Kill();
+}
 
 void Tweener::SetFactor(float f) {
     factor_ = f;
@@ -37,9 +39,13 @@ void Tweener::Play(bool forward) {
     if (!IsActiveAndEnabled()) tween_.Pause();
 }
 
-bool Tweener::IsPlaying() const { return tween_.IsActive() && tween_.IsPlaying(); }
+bool Tweener::IsPlaying() const {
+    return tween_.IsActive() && tween_.IsPlaying();
+}
 
-void Tweener::Stop() { tween_.Kill(); }
+void Tweener::Stop() {
+    tween_.Kill();
+}
 
 void Tweener::ResetToBeginning() {
     Stop();

@@ -92,7 +92,9 @@ void Widget::SetAnchoredPosition(Vec2 p) {
     go.SetLocalPosition({p.x, p.y, go.LocalPosition().z});
 }
 
-Rect Widget::LocalRect() const { return FrameOf(GetGameObject()).rect; }
+Rect Widget::LocalRect() const {
+    return FrameOf(GetGameObject()).rect;
+}
 
 Vec2 Widget::Size() const {
     const Rect r = LocalRect();
@@ -109,8 +111,12 @@ void Widget::SetSize(Vec2 size) {
                   size.y - (anchorMax_.y - anchorMin_.y) * parentSize.y};
 }
 
-void Widget::SetWidth(float width) { SetSize({width, Size().y}); }
-void Widget::SetHeight(float height) { SetSize({Size().x, height}); }
+void Widget::SetWidth(float width) {
+    SetSize({width, Size().y});
+}
+void Widget::SetHeight(float height) {
+    SetSize({Size().x, height});
+}
 
 void Widget::Stretch(float left, float bottom, float right, float top) {
     anchorMin_ = {0, 0};
@@ -122,7 +128,9 @@ void Widget::Stretch(float left, float bottom, float right, float top) {
     SetAnchoredPosition({x, y});
 }
 
-Rect Widget::CanvasRect() const { return FrameOf(GetGameObject()).CanvasRect(); }
+Rect Widget::CanvasRect() const {
+    return FrameOf(GetGameObject()).CanvasRect();
+}
 
 Rect Widget::ScreenRect() const {
     const Canvas* canvas = GetCanvas();
@@ -166,7 +174,9 @@ void Widget::PlaceInParent(GameObject& object, Vec2 p) {
     object.SetLocalPosition({p.x - ax, p.y - ay, lp.z});
 }
 
-void Widget::SetPivotPositionInParent(Vec2 p) { PlaceInParent(GetGameObject(), p); }
+void Widget::SetPivotPositionInParent(Vec2 p) {
+    PlaceInParent(GetGameObject(), p);
+}
 
 Vec2 Widget::PivotPositionInParent() const {
     const auto& go = GetGameObject();

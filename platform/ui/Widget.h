@@ -49,7 +49,9 @@ public:
         engine::Vec2 scale{1, 1};
         engine::Rect rect;
         // A point of the object's space in canvas units, and back.
-        engine::Vec2 ToCanvas(engine::Vec2 p) const { return {origin.x + p.x * scale.x, origin.y + p.y * scale.y}; }
+        engine::Vec2 ToCanvas(engine::Vec2 p) const {
+            return {origin.x + p.x * scale.x, origin.y + p.y * scale.y};
+        }
         engine::Vec2 FromCanvas(engine::Vec2 p) const;
         engine::Rect ToCanvas(const engine::Rect& r) const;
         engine::Rect CanvasRect() const { return ToCanvas(rect); }

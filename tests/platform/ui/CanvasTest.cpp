@@ -1,8 +1,7 @@
-#include "platform/ui/Canvas.h"
-
 #include <string>
 #include <vector>
 
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Panel.h"
 #include "tests/platform/ui/UiFixture.h"
@@ -41,11 +40,11 @@ TEST_F(CanvasTest, ScaleAndSizeFollowTheScreenByScaleMode) {
     };
     using M = ui::Canvas::ScaleMode;
     const Case cases[] = {
-        {540, 960, M::Fit, 0.5f, {1080, 1920}},           // 9:16, half size
-        {1080, 2340, M::Fit, 1, {1080, 2340}},            // a taller phone: extra height
-        {800, 600, M::Fit, 0.3125f, {2560, 1920}},        // landscape: the reference height fits
-        {1080, 2340, M::MatchWidth, 1, {1080, 2340}},     // always 1080 wide
-        {1080, 1440, M::MatchWidth, 1, {1080, 1440}},     // ... even when that loses height
+        {540, 960, M::Fit, 0.5f, {1080, 1920}},        // 9:16, half size
+        {1080, 2340, M::Fit, 1, {1080, 2340}},         // a taller phone: extra height
+        {800, 600, M::Fit, 0.3125f, {2560, 1920}},     // landscape: the reference height fits
+        {1080, 2340, M::MatchWidth, 1, {1080, 2340}},  // always 1080 wide
+        {1080, 1440, M::MatchWidth, 1, {1080, 1440}},  // ... even when that loses height
         {1080, 2340, M::MatchHeight, 1.21875f, {886.154f, 1920}},
     };
     for (const Case& c : cases) {
@@ -61,7 +60,8 @@ TEST_F(CanvasTest, ScaleAndSizeFollowTheScreenByScaleMode) {
 }
 
 TEST_F(CanvasTest, AnchoredCornerWidgetKeepsItsCornerOnEveryScreen) {
-    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 2340}, std::pair{720, 1280}, std::pair{1200, 1600}}) {
+    for (auto [w, h] :
+         {std::pair{540, 960}, std::pair{1080, 2340}, std::pair{720, 1280}, std::pair{1200, 1600}}) {
         SetScreen(w, h);
         auto& canvas = MakeCanvas();
         auto& badge = Make<ui::Image>(canvas, "Badge", {-20, -30}, {200, 100});

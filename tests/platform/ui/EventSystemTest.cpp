@@ -1,9 +1,8 @@
-#include "platform/ui/EventSystem.h"
-
 #include <string>
 #include <vector>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
@@ -18,7 +17,8 @@ using engine::Vec2;
 class EventSystemTest : public uitest::UiFixture {
 protected:
     // A button on an image, counting its clicks into `clicks` under its name.
-    ui::Button& MakeButton(engine::Component& parent, const std::string& name, Vec2 at, Vec2 size = {200, 100}) {
+    ui::Button& MakeButton(engine::Component& parent, const std::string& name, Vec2 at,
+                           Vec2 size = {200, 100}) {
         auto& image = Make<ui::Image>(parent, name, at, size);
         auto& button = image.GetGameObject().AddComponent<ui::Button>();
         button.onClick.Add([this, name] { clicks.push_back(name); });
@@ -34,7 +34,7 @@ TEST_F(EventSystemTest, TouchGoesToTheTopmostTargetAcrossCanvases) {
     MakeButton(high, "high", {0, 0});
     MakeButton(low, "low", {0, 0});
     auto& lowLater = MakeButton(low, "lowLater", {0, 300});
-    MakeButton(low, "lowEarlier", {0, 300});  // a later sibling is drawn over lowLater...
+    MakeButton(low, "lowEarlier", {0, 300});          // a later sibling is drawn over lowLater...
     lowLater.GetComponent<ui::Image>()->SetDepth(1);  // ... until lowLater's depth lifts it
     // A label over a button is not a raycast target and does not take its touches.
     auto& label = Make<ui::Label>(high, "Caption", {0, 0}, {200, 100});
@@ -45,7 +45,8 @@ TEST_F(EventSystemTest, TouchGoesToTheTopmostTargetAcrossCanvases) {
     Tap({5, 5});                 // nothing there
     EXPECT_EQ(clicks, (std::vector<std::string>{"high", "lowLater"}));
 
-    EXPECT_EQ(ui::EventSystem::Get().Raycast(centre), high.GetGameObject().Children()[0]->GetComponent<ui::Image>());
+    EXPECT_EQ(ui::EventSystem::Get().Raycast(centre),
+              high.GetGameObject().Children()[0]->GetComponent<ui::Image>());
     EXPECT_TRUE(ui::EventSystem::Get().IsPointerOverUI(centre));
     EXPECT_FALSE(ui::EventSystem::Get().IsPointerOverUI({5, 5}));
 

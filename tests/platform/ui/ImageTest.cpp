@@ -1,5 +1,3 @@
-#include "platform/ui/Image.h"
-
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -7,6 +5,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/render/ImageCodec.h"
 #include "platform/engine/render/SdlRenderer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ProgressBar.h"
@@ -109,7 +108,8 @@ TEST_F(ImageTest, PlainImagesFillTheirRectAndSpritesComeFromTheResources) {
     auto png = engine::ImageCodec::EncodePng(engine::Image(8, 4, {255, 0, 0, 255}));
     ASSERT_TRUE(png);
     std::ofstream(folder + "/dot.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.bytes.data()), static_cast<std::streamsize>(png.bytes.size()));
+        .write(reinterpret_cast<const char*>(png.bytes.data()),
+               static_cast<std::streamsize>(png.bytes.size()));
     engine::Resources::SetSearchPaths({DataDir() + "/assets"});
     ASSERT_TRUE(plain.SetSprite("ui/dot"));
     plain.SetPixelsPerUnit(0.5f);

@@ -1,10 +1,9 @@
-#include "platform/ui/InputField.h"
-
 #include <string>
 #include <vector>
 
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 #include "tests/platform/ui/UiFixture.h"
 

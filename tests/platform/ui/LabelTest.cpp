@@ -1,5 +1,4 @@
 #include "platform/ui/Label.h"
-
 #include "platform/ui/Localization.h"
 #include "tests/platform/ui/UiFixture.h"
 

@@ -1,5 +1,3 @@
-#include "platform/ui/Localization.h"
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +7,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Resources.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Localization.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
@@ -43,12 +42,13 @@ TEST_F(LocalizationTest, CsvReaderHandlesQuotesCommasLineBreaksAndLineEnds) {
 }
 
 TEST_F(LocalizationTest, TextsByKeyInTheCurrentLanguage) {
-    ASSERT_TRUE(Localization::Load("KEY,English,French\n"
-                                   "title,\"Piano, tiles\",\"Piano, tuiles\"\n"
-                                   "only_en,Only English,\n"
-                                   "quote,\"He said \"\"go\"\"\",\"Il a dit \"\"va\"\"\"\n"
-                                   "\n"
-                                   "multi,\"line one\nline two\",\"ligne un\nligne deux\"\n"));
+    ASSERT_TRUE(
+        Localization::Load("KEY,English,French\n"
+                           "title,\"Piano, tiles\",\"Piano, tuiles\"\n"
+                           "only_en,Only English,\n"
+                           "quote,\"He said \"\"go\"\"\",\"Il a dit \"\"va\"\"\"\n"
+                           "\n"
+                           "multi,\"line one\nline two\",\"ligne un\nligne deux\"\n"));
     EXPECT_EQ(Localization::Languages(), (std::vector<std::string>{"English", "French"}));
     EXPECT_EQ(Localization::CurrentLanguage(), "English");
     EXPECT_EQ(Localization::Get("title"), "Piano, tiles");
@@ -58,7 +58,8 @@ TEST_F(LocalizationTest, TextsByKeyInTheCurrentLanguage) {
     ASSERT_TRUE(Localization::SetLanguage("French"));
     EXPECT_EQ(Localization::Get("title"), "Piano, tuiles");
     EXPECT_EQ(Localization::Get("multi"), "ligne un\nligne deux");
-    EXPECT_EQ(Localization::Get("only_en"), "Only English") << "an empty text falls back to the first language";
+    EXPECT_EQ(Localization::Get("only_en"), "Only English")
+        << "an empty text falls back to the first language";
 
     EXPECT_EQ(Localization::Get("nope"), "nope");
     EXPECT_EQ(Localization::Get("nope"), "nope");
@@ -79,7 +80,8 @@ TEST_F(LocalizationTest, LanguageChoiceIsStoredAnnouncedAndLoadedBack) {
     EXPECT_EQ(Localization::CurrentLanguage(), "Vietnamese");
     EXPECT_EQ(Localization::Get("hi"), "Xin chào");
     EXPECT_TRUE(Localization::SetLanguage("Vietnamese"));
-    EXPECT_EQ(announced, (std::vector<std::string>{"Vietnamese", "Vietnamese"})) << "choosing it again announces";
+    EXPECT_EQ(announced, (std::vector<std::string>{"Vietnamese", "Vietnamese"}))
+        << "choosing it again announces";
 
     // A new table without the current language selects the stored choice (as at the next launch).
     engine::Prefs::SetString(Localization::PREF_KEY, "Japanese");

@@ -1,11 +1,10 @@
-#include "platform/ui/RecycledList.h"
-
 #include <cmath>
 #include <map>
 #include <string>
 
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/RecycledList.h"
 #include "platform/ui/ScrollView.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -41,7 +40,9 @@ protected:
     }
 
     float Y() const { return view->ContentPosition().y; }
-    static std::string TextOf(const GameObject& row) { return row.GetComponentInChildren<ui::Label>()->Text(); }
+    static std::string TextOf(const GameObject& row) {
+        return row.GetComponentInChildren<ui::Label>()->Text();
+    }
 
     // Every item that shows in the view has a row, showing its text, at its place: item i's top at the view's
     // top minus i * 100 plus the scroll position.
@@ -49,7 +50,8 @@ protected:
         const engine::Rect v = view->CanvasRect();
         const float viewTop = v.y + v.h;
         const int first = static_cast<int>(std::floor(Y() / 100));
-        const int last = std::min(list->ItemCount() - 1, static_cast<int>(std::floor((Y() + v.h - 0.01f) / 100)));
+        const int last =
+            std::min(list->ItemCount() - 1, static_cast<int>(std::floor((Y() + v.h - 0.01f) / 100)));
         ASSERT_GE(first, 0);
         for (int i = first; i <= last; ++i) {
             GameObject* row = list->RowOfIndex(i);

@@ -1,10 +1,9 @@
-#include "platform/ui/ScrollView.h"
-
 #include <cmath>
 #include <vector>
 
 #include "platform/ui/Panel.h"
 #include "platform/ui/ProgressBar.h"
+#include "platform/ui/ScrollView.h"
 #include "tests/platform/ui/UiFixture.h"
 
 namespace {
@@ -28,9 +27,12 @@ protected:
     float Y() const { return view->ContentPosition().y; }
     // Runs frames until the content stops moving by itself.
     void Settle(int maxFrames = 600) {
-        RunUntil([this] { return !view->IsSpringing() && view->Velocity().y == 0 && view->Velocity().x == 0 &&
-                                 view->ClampToBounds(view->ContentPosition()).y == Y(); },
-                 maxFrames);
+        RunUntil(
+            [this] {
+                return !view->IsSpringing() && view->Velocity().y == 0 && view->Velocity().x == 0 &&
+                       view->ClampToBounds(view->ContentPosition()).y == Y();
+            },
+            maxFrames);
     }
 
     ui::ScrollView* view = nullptr;
@@ -127,8 +129,8 @@ TEST_F(ScrollViewTest, SpringToReachesItsTargetAndADragStopsIt) {
 }
 
 TEST_F(ScrollViewTest, NormalisedPositionAndScrollBar) {
-    auto& bar = Make<ui::ProgressBar>(*view->GetGameObject().Parent()->GetComponent<ui::Canvas>(), "Bar", {450, 0},
-                                      {20, 1200});
+    auto& bar = Make<ui::ProgressBar>(*view->GetGameObject().Parent()->GetComponent<ui::Canvas>(), "Bar",
+                                      {450, 0}, {20, 1200});
     bar.SetDirection(ui::ProgressBar::Direction::TopToBottom);
     view->SetScrollBar(&bar);
     EXPECT_NEAR(bar.ThumbSize(), 0.4f, 1e-5f);

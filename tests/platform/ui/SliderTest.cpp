@@ -1,8 +1,7 @@
-#include "platform/ui/Slider.h"
-
 #include <vector>
 
 #include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
 #include "tests/platform/ui/UiFixture.h"
 
 namespace {

@@ -1,9 +1,8 @@
-#include "platform/ui/Toggle.h"
-
 #include <string>
 #include <vector>
 
 #include "platform/ui/Image.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -20,7 +19,8 @@ protected:
         auto& bar = engine::GameObject::Create("Tabs", &canvas.GetGameObject());
         group = &bar.AddComponent<ui::ToggleGroup>();
         for (int i = 0; i < 3; ++i) {
-            auto& image = Make<ui::Image>(bar, "Tab" + std::to_string(i), {-300.f + 300.f * float(i), 0}, {200, 100});
+            auto& image =
+                Make<ui::Image>(bar, "Tab" + std::to_string(i), {-300.f + 300.f * float(i), 0}, {200, 100});
             auto& toggle = image.GetGameObject().AddComponent<ui::Toggle>();
             auto& mark = Make<ui::Image>(image, "Mark", {}, {50, 50});
             toggle.SetGraphic(&mark);
@@ -71,12 +71,14 @@ TEST_F(ToggleTest, SettingFromCodeAnnouncesOnlyChangesAndCanBeQuiet) {
     tabs[0]->SetIsOn(true);
     tabs[0]->SetIsOn(true);
     tabs[1]->SetIsOn(true, false);
-    EXPECT_EQ(log, (std::vector<std::string>{"0+"})) << "a quiet change is quiet for the one it turns off too";
+    EXPECT_EQ(log, (std::vector<std::string>{"0+"}))
+        << "a quiet change is quiet for the one it turns off too";
     EXPECT_TRUE(tabs[1]->IsOn());
     EXPECT_FALSE(tabs[0]->IsOn());
 
     // A toggle joining a group while on turns the group's one off.
-    auto& extra = Make<ui::Image>(tabs[0]->GetGameObject(), "Extra").GetGameObject().AddComponent<ui::Toggle>();
+    auto& extra =
+        Make<ui::Image>(tabs[0]->GetGameObject(), "Extra").GetGameObject().AddComponent<ui::Toggle>();
     extra.SetIsOn(true);
     extra.SetGroup(group);
     EXPECT_FALSE(tabs[1]->IsOn());

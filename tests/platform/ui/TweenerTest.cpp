@@ -1,11 +1,10 @@
-#include "platform/ui/Tweener.h"
-
 #include "platform/engine/Time.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TweenAlpha.h"
 #include "platform/ui/TweenColor.h"
 #include "platform/ui/TweenPosition.h"
 #include "platform/ui/TweenScale.h"
+#include "platform/ui/Tweener.h"
 #include "tests/platform/ui/UiFixture.h"
 
 namespace {
