@@ -16,6 +16,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reset.h"
+#include "platform/engine/WindowRenderer.h"
 
 namespace engine {
 namespace {
@@ -305,11 +306,13 @@ bool Window::Open(const WindowOptions& options) {
     Log::Info("[Window] " + std::to_string(s.width) + "x" + std::to_string(s.height) + " on " +
               SDL_GetCurrentVideoDriver() + ", renderer " + (info.name ? info.name : "?") +
               ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : ""));
+    WindowRenderer::Attach();  // the render pipeline draws into the window from now on
     return true;
 }
 
 void Window::Close() {
     auto& s = State();
+    WindowRenderer::Detach();  // before the SDL renderer it draws with goes
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.window) {
         SDL_DestroyWindow(s.window);

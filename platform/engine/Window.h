@@ -16,6 +16,8 @@
 // frame into NativeRenderer() and presents) runs. A frame in which nothing presented (no presenter, and
 // no NotePresented call) is cleared to the clear colour and presented at the end of the frame, so the
 // window always shows something. Nothing is presented while the engine is paused.
+// Open also installs an SdlRenderer over the window as the render pipeline's renderer, and Close takes it
+// out (WindowRenderer.h): the pipeline's frames count as presented.
 //
 // Size: 540 x 960 unless KEYRUN_WINDOW_SIZE="WxH" or the options say otherwise, scaled down to fit the
 // display's usable height.

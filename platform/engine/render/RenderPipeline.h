@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class OffscreenTarget;
 class Renderer;
 
 class RenderPipeline {
@@ -34,6 +35,11 @@ public:
 
     // One frame: begin, every pass, end. The Render hook calls it; tests may call it directly.
     static void RenderFrame();
+    // Draws the passes of order up to maxOrder (the immediate-mode GUI left out by default) into the
+    // target now, over the background colour, away from the screen: screen capture. A pass that is
+    // running (the capture was asked for from inside it) is skipped. False without a renderer or when
+    // the target can't be drawn (an offscreen pass already open).
+    static bool RenderOffscreen(OffscreenTarget& target, int maxOrder = GUI_ORDER - 1);
 };
 
 }  // namespace engine

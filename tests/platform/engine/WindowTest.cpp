@@ -10,6 +10,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Window.h"
+#include "platform/engine/render/RenderPipeline.h"
 #include "tests/support/WorldFixture.h"
 
 using engine::Engine;
@@ -254,6 +255,7 @@ TEST_F(WindowTest, BackKeyFromSdl) {
 
 TEST_F(WindowTest, UndrawnFramesAreClearedAndPresenterReplacesThat) {
     OpenWindow();
+    engine::RenderPipeline::SetRenderer(nullptr);  // the window alone, without the pipeline drawing into it
     Window::SetClearColor(engine::Color(1, 0, 0));
     RunFrames(1);
     SDL_Color c = PixelAt(5, 5);
