@@ -1,0 +1,64 @@
+#include "game/play/LevelLoader.h"
+
+#include "game/foundation/AssetDownloader.h"
+#include "game/foundation/Helpers.h"
+#include "game/play/MidiParser.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Ref.h"
+
+namespace Nuvo::Keyrun {
+
+void LevelLoader::DownLoadAndCacheSongData(SongDataModelRef songData) {
+    m_levelData = std::make_shared<LevelDataModel>();
+    m_levelData->songData = songData;
+    if (!songData) {
+        OnError("No song to load");
+        return;
+    }
+    // The download task runs on the cache's object: answer only while this loader lives.
+    engine::Ref<LevelLoader> self(this);
+    AssetDownloader::Instance()->DownloadAndCacheAsset(
+        songData->songURL, songData->version,
+        [self](float progress) {
+            if (self) self->OnProgressChanged(progress);
+        },
+        [self](const std::string& error) {
+            if (self) self->OnError(error);
+        },
+        [self](engine::WebRequest& request) {
+            if (self) self->OnLevelDownloadCompleted(request);
+        },
+        true, DOWNLOAD_STALL_SECONDS);
+}
+
+void LevelLoader::OnLevelDownloadCompleted(engine::WebRequest& download) { ParseSongBytes(download.Body()); }
+
+void LevelLoader::ParseSongBytes(const std::vector<uint8_t>& bytes) {
+    if (!m_levelData) m_levelData = std::make_shared<LevelDataModel>();
+    MidiData data;
+    if (MidiParser::ParseNotesData(bytes, data) != 0) {
+        Helpers::CallbackWithValue(OnSongParsed, false, std::shared_ptr<LevelDataModel>());
+        engine::Log::Info("level loaded: " + Name());
+        return;
+    }
+    m_levelData->BPM = data.beatsPerMinute;
+    m_levelData->denominator = data.denominator;
+    m_levelData->tickPerQuarterNote = static_cast<int>(data.deltaTickPerQuarterNote);
+    auto notes = data.notesData.find(NoteTrack);
+    auto playback = data.notesData.find(PlaybackTrack);
+    if (notes != data.notesData.end() && playback != data.notesData.end()) {
+        m_levelData->noteData = std::move(notes->second);
+        m_levelData->playbackData = std::move(playback->second);
+        Helpers::CallbackWithValue(OnSongParsed, true, m_levelData);
+    } else {
+        Helpers::CallbackWithValue(OnSongParsed, false, std::shared_ptr<LevelDataModel>());
+    }
+    engine::Log::Info("level loaded: " + Name());
+}
+
+void LevelLoader::OnError(const std::string& error) { Helpers::CallbackWithValue(OnDownloadSongError, error); }
+
+void LevelLoader::OnProgressChanged(float progress) { Helpers::CallbackWithValue(OnDownloadSongProgress, progress); }
+
+}  // namespace Nuvo::Keyrun

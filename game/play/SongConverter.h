@@ -1,0 +1,3 @@
+#pragma once
+// Kept with the tile model; has no members.
+class SongConverter {};
