@@ -8,6 +8,7 @@
 #include "game/play/MidiParser.h"
 #include "game/play/TileConverter.h"
 #include "platform/engine/Log.h"
+#include "platform/midi/MidiFile.h"
 #include "platform/midi/MidiWriter.h"
 
 namespace {
@@ -60,5 +61,19 @@ void ReadOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(ReadOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The byte reader alone, for comparison.
+void MidiFileOnly(benchmark::State& state) {
+    const auto bytes = Song();
+    for (auto _ : state) {
+        auto parsed = midi::MidiFile::Parse(bytes);
+        benchmark::DoNotOptimize(parsed.Ok());
+    }
+}
+BENCHMARK(MidiFileOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -32,7 +32,9 @@ void LevelLoader::DownLoadAndCacheSongData(SongDataModelRef songData) {
         true, DOWNLOAD_STALL_SECONDS);
 }
 
-void LevelLoader::OnLevelDownloadCompleted(engine::WebRequest& download) { ParseSongBytes(download.Body()); }
+void LevelLoader::OnLevelDownloadCompleted(engine::WebRequest& download) {
+    ParseSongBytes(download.Body());
+}
 
 void LevelLoader::ParseSongBytes(const std::vector<uint8_t>& bytes) {
     if (!m_levelData) m_levelData = std::make_shared<LevelDataModel>();
@@ -57,8 +59,12 @@ void LevelLoader::ParseSongBytes(const std::vector<uint8_t>& bytes) {
     engine::Log::Info("level loaded: " + Name());
 }
 
-void LevelLoader::OnError(const std::string& error) { Helpers::CallbackWithValue(OnDownloadSongError, error); }
+void LevelLoader::OnError(const std::string& error) {
+    Helpers::CallbackWithValue(OnDownloadSongError, error);
+}
 
-void LevelLoader::OnProgressChanged(float progress) { Helpers::CallbackWithValue(OnDownloadSongProgress, progress); }
+void LevelLoader::OnProgressChanged(float progress) {
+    Helpers::CallbackWithValue(OnDownloadSongProgress, progress);
+}
 
 }  // namespace Nuvo::Keyrun

@@ -1,9 +1,10 @@
 #include "game/play/MidiParser.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <string>
-#include <unordered_map>
 
 #include "platform/engine/Log.h"
 #include "platform/midi/MidiFile.h"
@@ -16,6 +17,12 @@ double RoundHalfToEven(double x) {
     if (diff < 0.5) return floor;
     if (diff > 0.5) return floor + 1;
     return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
+}
+
+void AppendNumber(std::string& out, size_t value) {
+    char buf[24];
+    auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    out.append(buf, end);
 }
 
 struct PendingOn {
@@ -43,7 +50,8 @@ int MidiParser::ParseNotesData(std::span<const uint8_t> midiData, MidiData& leve
     auto signatures = file.TimeSignatures();
     int denominator = signatures.empty() ? 2 : signatures.front().denominatorPower;
     auto tempos = file.TempoChanges();
-    uint32_t mpqn = tempos.empty() ? midi::kDefaultMicrosecondsPerQuarter : tempos.front().microsecondsPerQuarter;
+    uint32_t mpqn =
+        tempos.empty() ? midi::kDefaultMicrosecondsPerQuarter : tempos.front().microsecondsPerQuarter;
     float bpm = tempos.empty() ? 120.0f : ComputeBpm(mpqn, denominator);
 
     levelData.beatsPerMinute = bpm;
@@ -51,40 +59,46 @@ int MidiParser::ParseNotesData(std::span<const uint8_t> midiData, MidiData& leve
     levelData.deltaTickPerQuarterNote = static_cast<float>(file.ticksPerQuarter);
     levelData.notesData.clear();
 
-    const float secPerTick =
-        static_cast<float>(mpqn) / 1000000.0f / static_cast<float>(file.ticksPerQuarter);
+    const float secPerTick = static_cast<float>(mpqn) / 1000000.0f / static_cast<float>(file.ticksPerQuarter);
 
     std::string log = "===ParseNoteData===";
-    std::unordered_map<uint8_t, std::vector<PendingOn>> pending;
+    // Pending note-ons per key (keys are 7-bit).
+    std::array<std::vector<PendingOn>, 128> pending;
     for (size_t t = 0; t < file.tracks.size(); ++t) {
         const int trackIndex = static_cast<int>(t);
         if (tracksToParse &&
             std::find(tracksToParse->begin(), tracksToParse->end(), trackIndex) == tracksToParse->end())
             continue;
-        log += "\ntrack #" + std::to_string(trackIndex);
-        pending.clear();
+        log += "\ntrack #";
+        AppendNumber(log, t);
+        for (auto& stack : pending) stack.clear();
         std::vector<NoteData> notes;
         notes.reserve(std::max<size_t>(1000, file.tracks[t].events.size() / 2));
+        log.reserve(log.size() + file.tracks[t].events.size() * 8);
         const auto& events = file.tracks[t].events;
         for (size_t i = 0; i < events.size(); ++i) {
             const midi::MidiEvent& ev = events[i];
             if (ev.IsMeta()) continue;
             if (ev.IsNoteOn()) {
-                pending[ev.Key()].push_back({ev.tick, ev.Velocity()});
+                pending[ev.Key() & 0x7F].push_back({ev.tick, ev.Velocity()});
             } else if (ev.IsNoteOff()) {
-                auto it = pending.find(ev.Key());
-                if (it == pending.end() || it->second.empty()) continue;
-                PendingOn on = it->second.back();
-                it->second.pop_back();
+                auto& stack = pending[ev.Key() & 0x7F];
+                if (stack.empty()) continue;
+                PendingOn on = stack.back();
+                stack.pop_back();
                 NoteData note;
                 note.durationInTick = static_cast<int>(ev.tick - on.tick);
-                note.duration = note.durationInTick > 0 ? secPerTick * static_cast<float>(ev.tick - on.tick) : 0.0f;
+                note.duration =
+                    note.durationInTick > 0 ? secPerTick * static_cast<float>(ev.tick - on.tick) : 0.0f;
                 note.tickAppear = static_cast<int>(on.tick);
                 note.timeAppear = secPerTick * static_cast<float>(on.tick);
                 note.volume = static_cast<float>(on.velocity) / 127.0f;
                 note.nodeID = ev.Key();
                 notes.push_back(note);
-                log += "\n#" + std::to_string(i) + "note: " + std::to_string(note.nodeID);
+                log += "\n#";
+                AppendNumber(log, i);
+                log += "note: ";
+                AppendNumber(log, static_cast<size_t>(note.nodeID));
             }
         }
         levelData.notesData[trackIndex] = std::move(notes);

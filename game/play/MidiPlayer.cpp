@@ -59,7 +59,8 @@ void MidiPlayer::PlayAudioNotes(const std::vector<int>& notes) {
     for (int note : notes) PlayPianoNote(note, -1);
 }
 
-void MidiPlayer::PlayPianoNotes(const std::vector<NoteData>& notes, float timeRatio, bool respect, float delay) {
+void MidiPlayer::PlayPianoNotes(const std::vector<NoteData>& notes, float timeRatio, bool respect,
+                                float delay) {
     if (notes.empty()) return;
     const float t0 = notes.front().timeAppear;
     const double now = engine::Time::TimeSeconds();
@@ -145,7 +146,8 @@ void MidiPlayer::PlayNextNote() {
     for (int note : chord) PlayPianoNote(note, -1);
 }
 
-void MidiPlayer::SwitchAllSoundAndroidWithType(bool bestPerformance, const std::function<void()>& onCompleted) {
+void MidiPlayer::SwitchAllSoundAndroidWithType(bool bestPerformance,
+                                               const std::function<void()>& onCompleted) {
     auto* audio = AudioManager::Instance();
     if (bestPerformance) {
         audio->UnLoadSoundForAndroidNative();

@@ -6,8 +6,8 @@ namespace Nuvo::Keyrun {
 
 std::string_view TileTypeName(TileType type) {
     static constexpr std::array<std::string_view, 12> names = {
-        "Empty",    "Normal",         "Tapped", "Bonus", "Heart", "Error", "LongNoteHead",
-        "LongNote", "LongNoteTapped", "Dual",   "Big",   "NumTileTypes"};
+        "Empty",        "Normal",   "Tapped",         "Bonus", "Heart", "Error",
+        "LongNoteHead", "LongNote", "LongNoteTapped", "Dual",  "Big",   "NumTileTypes"};
     int index = static_cast<int>(type);
     if (index < 0 || index >= static_cast<int>(names.size())) return "Unknown";
     return names[static_cast<size_t>(index)];
@@ -18,8 +18,10 @@ std::string SongTileData::GetTileDataBreakdown() const {
     size_t unknown = 0;
     auto add = [&](TileType t) {
         int i = static_cast<int>(t);
-        if (i < 0 || i >= static_cast<int>(counts.size())) ++unknown;
-        else ++counts[static_cast<size_t>(i)];
+        if (i < 0 || i >= static_cast<int>(counts.size()))
+            ++unknown;
+        else
+            ++counts[static_cast<size_t>(i)];
     };
     for (const auto& tile : titledata) {
         add(tile.type);

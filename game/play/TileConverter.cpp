@@ -15,8 +15,8 @@ namespace Nuvo::Keyrun {
 // Walks the note list group by group, appending tiles.
 class TileConverter::Walk {
 public:
-    Walk(const std::vector<NoteData>& notes, const std::vector<NoteData>& playback, int minTicks, int maxTicks,
-         std::vector<TileData>& out)
+    Walk(const std::vector<NoteData>& notes, const std::vector<NoteData>& playback, int minTicks,
+         int maxTicks, std::vector<TileData>& out)
         : notes_(notes), playback_(playback), minTicks_(minTicks), maxTicks_(maxTicks), out_(out) {}
 
     bool Done() const { return b_ >= notes_.size(); }
@@ -61,8 +61,9 @@ public:
                 end > std::numeric_limits<int>::max())
                 continue;
             // Scan from the first playback note at or after the start tick.
-            auto first = std::lower_bound(playback_.begin(), playback_.end(), start,
-                                          [](const NoteData& note, int64_t t) { return note.tickAppear < t; });
+            auto first =
+                std::lower_bound(playback_.begin(), playback_.end(), start,
+                                 [](const NoteData& note, int64_t t) { return note.tickAppear < t; });
             AddConcurrentMidiDataByTick(tile, playback_, static_cast<int>(start), static_cast<int>(end),
                                         static_cast<int>(first - playback_.begin()));
             tile.durationInTicks = cur.durationInTick;
@@ -133,15 +134,16 @@ void TileConverter::CoroutineTileData(ProgressCallback onProgress, CompleteCallb
         Helpers::CallbackWithValue(onError, std::string("No song to prepare"));
         return;
     }
-    StartCoroutine(PrepareTileData(currentLevelData->noteData, currentLevelData->playbackData,
-                                   currentLevelData->BPM, std::move(onProgress), std::move(onComplete),
-                                   std::move(onError)),
-                   "TileData");
+    StartCoroutine(
+        PrepareTileData(currentLevelData->noteData, currentLevelData->playbackData, currentLevelData->BPM,
+                        std::move(onProgress), std::move(onComplete), std::move(onError)),
+        "TileData");
 }
 
-engine::Routine TileConverter::PrepareTileData(std::vector<NoteData> noteData, std::vector<NoteData> playbackData,
-                                               float /*bpm*/, ProgressCallback onProgress,
-                                               CompleteCallback onComplete, ErrorCallback /*onError*/) {
+engine::Routine TileConverter::PrepareTileData(std::vector<NoteData> noteData,
+                                               std::vector<NoteData> playbackData, float /*bpm*/,
+                                               ProgressCallback onProgress, CompleteCallback onComplete,
+                                               ErrorCallback /*onError*/) {
     listTilesData = std::vector<TileData>();
     listTilesData.reserve(100);
     double lastYield = engine::Time::RealtimeSinceStartup();
@@ -150,8 +152,8 @@ engine::Routine TileConverter::PrepareTileData(std::vector<NoteData> noteData, s
         double now = engine::Time::RealtimeSinceStartup();
         if (now - lastYield >= WORK_SECONDS_PER_FRAME) {
             lastYield = now;
-            Helpers::CallbackWithValue(onProgress, static_cast<float>(walk.Position()) /
-                                                       static_cast<float>(noteData.size()));
+            Helpers::CallbackWithValue(
+                onProgress, static_cast<float>(walk.Position()) / static_cast<float>(noteData.size()));
             co_await engine::NextFrame{};
         }
         walk.Step();

@@ -55,8 +55,8 @@ public:
     // Starts the conversion of the current song's notes on this component.
     void CoroutineTileData(ProgressCallback onProgress, CompleteCallback onComplete, ErrorCallback onError);
     // The conversion task of these lists (bpm and onError are not used).
-    engine::Routine PrepareTileData(std::vector<NoteData> noteData, std::vector<NoteData> playbackData, float bpm,
-                                    ProgressCallback onProgress, CompleteCallback onComplete,
+    engine::Routine PrepareTileData(std::vector<NoteData> noteData, std::vector<NoteData> playbackData,
+                                    float bpm, ProgressCallback onProgress, CompleteCallback onComplete,
                                     ErrorCallback onError);
 
     // Appends to tile.notes the playback notes from startSearchIndex on whose tick equals tickAppear or

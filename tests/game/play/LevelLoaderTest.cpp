@@ -1,5 +1,3 @@
-#include "game/play/LevelLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "game/foundation/AssetDownloader.h"
+#include "game/play/LevelLoader.h"
 #include "platform/engine/GameObject.h"
 #include "platform/midi/MidiWriter.h"
 #include "tests/support/HttpServer.h"

@@ -1,10 +1,9 @@
-#include "game/play/MidiParser.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "game/play/MidiParser.h"
 #include "platform/midi/MidiWriter.h"
 #include "tests/support/WorldFixture.h"
 
@@ -21,7 +20,7 @@ protected:
 
 struct TempoCase {
     const char* name;
-    int tempo;  // microseconds per quarter; -1 for no tempo event
+    int tempo;             // microseconds per quarter; -1 for no tempo event
     int denominatorPower;  // -1 for no time signature
     float bpm;
     int denominator;
@@ -29,14 +28,10 @@ struct TempoCase {
 
 TEST_F(MidiParserTest, BpmFollowsTheFirstTempoAndSignatureWithTruncatedQuotientAndHalfToEvenRounding) {
     const TempoCase cases[] = {
-        {"no tempo, no signature", -1, -1, 120, 2},
-        {"no tempo, eighths", -1, 3, 120, 3},
-        {"600000 quarters", 600000, 2, 100, 2},
-        {"700000 truncates 85.7 to 85", 700000, 2, 85, 2},
-        {"eighths double it", 600000, 3, 200, 3},
-        {"halves: 42.5 rounds to 42", 700000, 1, 42, 1},
-        {"halves: 25.5 rounds to 26", 588235, 0, 26, 0},
-        {"halves: 50.5 rounds to 50", 594059, 1, 50, 1},
+        {"no tempo, no signature", -1, -1, 120, 2},      {"no tempo, eighths", -1, 3, 120, 3},
+        {"600000 quarters", 600000, 2, 100, 2},          {"700000 truncates 85.7 to 85", 700000, 2, 85, 2},
+        {"eighths double it", 600000, 3, 200, 3},        {"halves: 42.5 rounds to 42", 700000, 1, 42, 1},
+        {"halves: 25.5 rounds to 26", 588235, 0, 26, 0}, {"halves: 50.5 rounds to 50", 594059, 1, 50, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,3 @@
-#include "game/play/SaveBinarySongDataSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/play/SaveBinarySongDataSystem.h"
 #include "platform/engine/Resources.h"
 #include "tests/support/WorldFixture.h"
 
@@ -59,11 +58,12 @@ TEST_F(SaveBinarySongDataSystemTest, TheCacheRoundTripsTilesAndVersionWithNonAsc
     std::string raw = Raw("song 1.bytes");
     EXPECT_EQ(raw.rfind("{\"songDataModel\":{\"ID\":0,\"name\":\"B?o d?t\",\"author\":\"Tr?nh ??\"", 0), 0u)
         << raw;
-    EXPECT_NE(raw.find("\"titledata\":[{\"notes\":[{\"timeAppear\":0.0,\"nodeID\":61,\"duration\":0.0,"
-                       "\"durationInTick\":0,\"tickAppear\":100,\"volume\":0.25}],\"type\":7,\"subType\":9,"
-                       "\"soundDelay\":0.0,\"startTime\":0.0,\"startTimeInTicks\":96.0,\"durationInTicks\":200,"
-                       "\"duration\":0.0,\"score\":0}"),
-              std::string::npos)
+    EXPECT_NE(
+        raw.find("\"titledata\":[{\"notes\":[{\"timeAppear\":0.0,\"nodeID\":61,\"duration\":0.0,"
+                 "\"durationInTick\":0,\"tickAppear\":100,\"volume\":0.25}],\"type\":7,\"subType\":9,"
+                 "\"soundDelay\":0.0,\"startTime\":0.0,\"startTimeInTicks\":96.0,\"durationInTicks\":200,"
+                 "\"duration\":0.0,\"score\":0}"),
+        std::string::npos)
         << raw;
 
     auto back = SaveBinarySongDataSystem::LoadTileData("song 1");

@@ -1,5 +1,3 @@
-#include "game/play/TileConverter.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "game/play/SaveBinarySongDataSystem.h"
+#include "game/play/TileConverter.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -50,7 +49,8 @@ std::vector<int> Ticks(const TileData& tile) {
     return out;
 }
 
-std::vector<TileData> Convert(const std::vector<NoteData>& notes, const std::vector<NoteData>& playback = {}) {
+std::vector<TileData> Convert(const std::vector<NoteData>& notes,
+                              const std::vector<NoteData>& playback = {}) {
     return TileConverter::ConvertNotes(notes, playback, 84, 108);
 }
 
@@ -335,7 +335,8 @@ TEST_F(TileConverterTest, ALongConversionYieldsAFrameAfterEachSecondOfRealTime) 
     for (size_t i = 1; i < r->progress.size(); ++i) EXPECT_GT(r->progress[i], r->progress[i - 1]);
     EXPECT_LT(r->progress.back(), 1.0f);
     ASSERT_EQ(converter_->listTilesData.size(), expected.size());
-    EXPECT_EQ(engine::jsonrecord::Write(converter_->listTilesData).dump(), engine::jsonrecord::Write(expected).dump());
+    EXPECT_EQ(engine::jsonrecord::Write(converter_->listTilesData).dump(),
+              engine::jsonrecord::Write(expected).dump());
 }
 
 }  // namespace
