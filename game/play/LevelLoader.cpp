@@ -12,22 +12,25 @@ namespace Nuvo::Keyrun {
 void LevelLoader::DownLoadAndCacheSongData(SongDataModelRef songData) {
     m_levelData = std::make_shared<LevelDataModel>();
     m_levelData->songData = songData;
+    ++downloadGeneration_;
     if (!songData) {
         OnError("No song to load");
         return;
     }
     // The download task runs on the cache's object: answer only while this loader lives.
     engine::Ref<LevelLoader> self(this);
+    const int generation = downloadGeneration_;
+    auto current = [self, generation] { return self && self->downloadGeneration_ == generation; };
     AssetDownloader::Instance()->DownloadAndCacheAsset(
         songData->songURL, songData->version,
-        [self](float progress) {
-            if (self) self->OnProgressChanged(progress);
+        [self, current](float progress) {
+            if (current()) self->OnProgressChanged(progress);
         },
-        [self](const std::string& error) {
-            if (self) self->OnError(error);
+        [self, current](const std::string& error) {
+            if (current()) self->OnError(error);
         },
-        [self](engine::WebRequest& request) {
-            if (self) self->OnLevelDownloadCompleted(request);
+        [self, current](engine::WebRequest& request) {
+            if (current()) self->OnLevelDownloadCompleted(request);
         },
         true, DOWNLOAD_STALL_SECONDS);
 }

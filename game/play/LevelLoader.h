@@ -1,7 +1,8 @@
 #pragma once
 // The play screen's song loader: fetches a song's MIDI file through the downloaded-asset cache, reads
 // track 1 (tile notes) and track 0 (playback notes) and reports the result by events. The lists are in
-// note-off order; the receiver sorts them.
+// note-off order; the receiver sorts them. A new download supersedes one still running: only the latest
+// answers, and none answers once the loader is destroyed.
 #include <memory>
 #include <string>
 
@@ -41,6 +42,10 @@ public:
 
     // Reads the file's bytes into m_levelData and raises OnSongParsed; used by OnLevelDownloadCompleted.
     void ParseSongBytes(const std::vector<uint8_t>& bytes);
+
+private:
+    // Only the latest download answers.
+    int downloadGeneration_ = 0;
 };
 
 }  // namespace Nuvo::Keyrun

@@ -118,6 +118,8 @@ void TileConverter::PrepareTileData(ProgressCallback onProgress, CompleteCallbac
         Helpers::CallbackWithValue(onError, std::string("No song to prepare"));
         return;
     }
+    // A new preparation replaces one still running.
+    StopCoroutine(CONVERSION_TAG);
     const SongDataModel& song = *currentLevelData->songData;
     auto cached = SaveBinarySongDataSystem::LoadTileData(song.storeID);
     if (cached && cached->songDataModel && cached->songDataModel->version == song.version) {
@@ -134,10 +136,11 @@ void TileConverter::CoroutineTileData(ProgressCallback onProgress, CompleteCallb
         Helpers::CallbackWithValue(onError, std::string("No song to prepare"));
         return;
     }
+    StopCoroutine(CONVERSION_TAG);
     StartCoroutine(
         PrepareTileData(currentLevelData->noteData, currentLevelData->playbackData, currentLevelData->BPM,
                         std::move(onProgress), std::move(onComplete), std::move(onError)),
-        "TileData");
+        CONVERSION_TAG);
 }
 
 engine::Routine TileConverter::PrepareTileData(std::vector<NoteData> noteData,

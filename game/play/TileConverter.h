@@ -32,6 +32,8 @@ public:
     static constexpr float TICK_TOLERANCE = 0.125f;
     // Real seconds of work between yields.
     static constexpr double WORK_SECONDS_PER_FRAME = 1.0;
+    // Tag of the conversion task; starting a preparation stops a conversion still running.
+    static constexpr const char* CONVERSION_TAG = "TileData";
 
     std::shared_ptr<LevelDataModel> currentLevelData;
     int ticksPerTile = 96;

@@ -101,6 +101,21 @@ TEST_F(LevelLoaderTest, ADownloadedSongGivesTrackOneAsTileNotesAndTrackZeroAsPla
     EXPECT_TRUE(LogLines().Contains("level loaded: SongLoader"));
 }
 
+TEST_F(LevelLoaderTest, OnlyTheLatestDownloadAnswers) {
+    auto bytes = TwoTrackSong();
+    server_.Get("/slow.mid", Reply::Status(500, "late").Delay(0.3));
+    server_.Get("/song.mid", Reply::Ok(std::string(bytes.begin(), bytes.end()), "audio/midi"));
+    loader_->DownLoadAndCacheSongData(Song("/slow.mid"));
+    auto song = Song("/song.mid");
+    loader_->DownLoadAndCacheSongData(song);
+    ASSERT_TRUE(RunRealtime());
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    RunFrames(30);
+    EXPECT_TRUE(heard_->errors.empty());
+    ASSERT_EQ(heard_->parsed.size(), 1u);
+    EXPECT_EQ(heard_->parsed[0].second->songData.get(), song.get());
+}
+
 TEST_F(LevelLoaderTest, AFileWithoutTrackOneOrUnreadableFailsWithoutALevel) {
     midi::MidiWriter one(480);
     one.AddTrack();

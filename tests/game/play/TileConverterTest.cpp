@@ -339,4 +339,20 @@ TEST_F(TileConverterTest, ALongConversionYieldsAFrameAfterEachSecondOfRealTime) 
               engine::jsonrecord::Write(expected).dump());
 }
 
+TEST_F(TileConverterTest, ANewPreparationStopsAConversionStillRunning) {
+    auto level = Level(1);
+    level->noteData.clear();
+    for (int i = 0; i < 500; ++i) level->noteData.push_back(At(i * 96));
+    converter_->SetLevelData(level);
+    engine::Clock::SetCurrent(std::make_shared<CostlyClock>(0.01));
+    auto first = Prepare();
+    engine::TestLoop::RunFrames(2);
+    ASSERT_EQ(first->completed, 0);
+    auto second = Prepare();
+    engine::TestLoop::RunFrames(200);
+    EXPECT_EQ(first->completed, 0);
+    EXPECT_EQ(second->completed, 1);
+    EXPECT_EQ(converter_->listTilesData.size(), 500u);
+}
+
 }  // namespace
