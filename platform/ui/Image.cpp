@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numbers>
 #include <vector>
 
-#include "platform/engine/Log.h"
-#include "platform/engine/Reset.h"
-#include "platform/engine/Resources.h"
 #include "platform/engine/render/Renderer.h"
 
 namespace ui {
@@ -16,36 +12,8 @@ namespace ui {
 using engine::Rect;
 using engine::Vec2;
 
-namespace {
-
-std::map<std::string, engine::Texture>& Sprites() {
-    static auto* m = [] {
-        auto* map = new std::map<std::string, engine::Texture>();
-        engine::RegisterReset([] { Sprites().clear(); });
-        return map;
-    }();
-    return *m;
-}
-
-}  // namespace
-
 Image::Image() {
     SetRaycastTarget(true);
-}
-
-engine::Texture Image::LoadSprite(const std::string& name) {
-    auto& cache = Sprites();
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
-    engine::Texture texture;
-    if (auto path = engine::Resources::FindPath(name)) {
-        auto result = engine::Texture::LoadFile(*path);
-        if (result)
-            texture = result.texture;
-        else
-            engine::Log::Error("[UI] Can't read the picture " + name + ": " + result.error);
-    }
-    cache[name] = texture;  // a failure is remembered too, so it is reported once
-    return texture;
 }
 
 bool Image::SetSprite(const std::string& name) {
@@ -55,8 +23,25 @@ bool Image::SetSprite(const std::string& name) {
         texture_ = {};
         return true;
     }
-    texture_ = LoadSprite(name);
+    texture_ = engine::Sprite::Load(name).GetTexture();
     return texture_.Valid();
+}
+
+void Image::SetSprite(const engine::Sprite& sprite) {
+    texture_ = sprite.GetTexture();
+    source_ = sprite.GetRect();
+    const engine::SpriteBorder& b = sprite.Border();
+    border_ = {b.left, b.bottom, b.right, b.top};
+    pixelsPerUnit_ = sprite.PixelsPerUnit() / REFERENCE_PIXELS_PER_UNIT;
+    spriteName_ = sprite.Valid() ? sprite.Name() : std::string();
+}
+
+engine::Sprite Image::GetSprite() const {
+    if (!texture_) return {};
+    engine::Sprite s =
+        engine::Sprite::Create(texture_, Source(), {0.5f, 0.5f}, pixelsPerUnit_ * REFERENCE_PIXELS_PER_UNIT,
+                               {border_.left, border_.bottom, border_.right, border_.top});
+    return s;
 }
 
 void Image::SetTexture(engine::Texture texture, Rect source) {

@@ -3,17 +3,19 @@
 // (nine-patch: the border stays its size, the middle stretches) or filled (a part of it, by a fill amount:
 // from one side horizontally or vertically, or radially around the centre like a clock hand).
 //
-// The picture is an engine::Texture and the part of it used (source, in the picture's pixels, top-left
-// origin; empty means all of it); SetSprite loads one from the resources by name ("ui/button") and keeps
-// it for the next image that asks. Borders are in source pixels; PixelsPerUnit says how many source
-// pixels make one unit (1 by default).
-//
+// The picture is an engine::Sprite (or a bare engine::Texture with the part of it used): source rect in
+// the picture's pixels (top-left origin), nine-slice border in those pixels, and pixels per unit. A
+// sprite's pixels per unit count against a reference of 100 (engine::Sprite's default), so a sprite of
+// 100 pixels per unit draws one picture pixel per canvas unit. SetSprite(name) loads the picture through
+// engine::Sprite's cache ("ui/button") and keeps the image's border and pixels per unit, so a button that
+// swaps pictures keeps its nine-slice.
 // Fill origins: horizontal 0 left, 1 right; vertical 0 bottom, 1 top; radial 0 top, 1 right, 2 bottom,
 // 3 left. A radial fill turns clockwise unless told otherwise.
 // Images are raycast targets unless told otherwise.
 #include <string>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/Sprite.h"
 #include "platform/engine/render/Texture.h"
 #include "platform/ui/Widget.h"
 
@@ -32,6 +34,10 @@ public:
 
     // Loads a picture from the resources (empty: none). False when it can't be loaded (logged once).
     bool SetSprite(const std::string& name);
+    // Takes the sprite's picture, rect, border and pixels per unit.
+    void SetSprite(const engine::Sprite& sprite);
+    // The picture as a sprite (its name, rect, border; pixels per unit on the sprite's scale).
+    engine::Sprite GetSprite() const;
     const std::string& SpriteName() const { return spriteName_; }
     void SetTexture(engine::Texture texture, engine::Rect source = {});
     const engine::Texture& GetTexture() const { return texture_; }
@@ -63,8 +69,8 @@ public:
 
     void Draw(DrawContext& ctx) override;
 
-    // The shared picture for a resource name (loaded once); an empty handle when it can't be loaded.
-    static engine::Texture LoadSprite(const std::string& name);
+    // Sprite pixels per unit that draw one picture pixel per canvas unit.
+    static constexpr float REFERENCE_PIXELS_PER_UNIT = engine::Sprite::DEFAULT_PIXELS_PER_UNIT;
 
 private:
     void DrawSimple(DrawContext& ctx, engine::Color c);

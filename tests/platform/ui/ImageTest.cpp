@@ -54,6 +54,25 @@ TEST_F(ImageTest, SlicedImageKeepsItsBordersAndStretchesTheMiddle) {
     EXPECT_EQ(draws[0].rect.w, 5);
 }
 
+TEST_F(ImageTest, EngineSpriteGivesPictureRectBorderAndScale) {
+    auto& image = Make<ui::Image>(MakeCanvas(), "Frame", {}, {200, 100});
+    // A 30 x 30 part of a larger picture at 200 pixels a unit: two picture pixels per canvas unit.
+    const auto sprite =
+        engine::Sprite::Create(Picture(64, 64), {2, 4, 30, 30}, {0.5f, 0.5f}, 200, {10, 10, 10, 10});
+    image.SetSprite(sprite);
+    image.SetType(ui::Image::Type::Sliced);
+    EXPECT_EQ(image.PixelsPerUnit(), 2);
+    RunFrames(1);
+    auto draws = Of(DrawKind::Texture);
+    ASSERT_EQ(draws.size(), 9u);
+    EXPECT_EQ(draws[0].rect, (Rect{-100, -50, 5, 5})) << "a 10-pixel border is 5 units";
+    EXPECT_EQ(draws[0].source, (Rect{2, 24, 10, 10}));
+    image.SetNativeSize();
+    EXPECT_EQ(image.Size(), Vec2(15, 15));
+    EXPECT_EQ(image.GetSprite().Border(), sprite.Border());
+    EXPECT_EQ(image.GetSprite().PixelsPerUnit(), 200);
+}
+
 TEST_F(ImageTest, FilledImagesDrawTheFilledPart) {
     auto& canvas = MakeCanvas();
     auto& bar = Make<ui::Image>(canvas, "Bar", {}, {400, 40});
