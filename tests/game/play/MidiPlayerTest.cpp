@@ -82,6 +82,15 @@ protected:
             Render(framesPerStep_);
         }
     }
+    // A press inside a frame, as a tile makes it: the frame's audio is mixed after it. Answers the output
+    // frame of the press.
+    int64_t Press(const std::vector<NoteData>& notes, float ratio, float delay) {
+        RunFrames(1);
+        int64_t press = static_cast<int64_t>(mix_.size() / 2);
+        MidiPlayer::Instance()->PlayPianoNotes(notes, ratio, true, delay);
+        Render(framesPerStep_);
+        return press;
+    }
     void Render(int frames) {
         auto block = engine::Audio::NullDevice()->Render(frames);
         mix_.insert(mix_.end(), block.begin(), block.end());
@@ -138,8 +147,7 @@ TEST_F(PianoTest, ATilesNotesSoundAtTheirSpacingOverTheSpeedRatio) {
     for (const auto& c : cases) {
         mix_.clear();
         Step(10);
-        int64_t press = static_cast<int64_t>(mix_.size() / 2);
-        MidiPlayer::Instance()->PlayPianoNotes(c.notes, c.ratio, true, c.delay);
+        int64_t press = Press(c.notes, c.ratio, c.delay);
         Step(40);
         auto onsets = Onsets();
         ASSERT_EQ(onsets.size(), c.expected.size());
@@ -269,12 +277,11 @@ TEST_F(PianoTest, TheEightyEightSamplesLoadAndAPhraseSoundsInOrder) {
     EXPECT_EQ(AudioManager::Instance()->SoundCount(), 88u);
 
     Step(2);
-    const int64_t press = static_cast<int64_t>(mix_.size() / 2);
-    const std::vector<NoteData> phrase = {Note(0.0f, 60, 0.8f), Note(0.15f, 64, 0.8f), Note(0.3f, 67, 0.8f),
-                                          Note(0.45f, 72, 0.8f)};
-    MidiPlayer::Instance()->PlayPianoNotes(phrase, 1.0f, true, 0.0f);
     // Before the first onset everything is silent.
     for (size_t i = 0; i < mix_.size(); ++i) ASSERT_EQ(mix_[i], 0.0f);
+    const std::vector<NoteData> phrase = {Note(0.0f, 60, 0.8f), Note(0.15f, 64, 0.8f), Note(0.3f, 67, 0.8f),
+                                          Note(0.45f, 72, 0.8f)};
+    const int64_t press = Press(phrase, 1.0f, 0.0f);
     Step(45);
     // Each note's voice started at its time: rendered frames minus frames it has played.
     auto& mixer = engine::Audio::Mixer();
@@ -286,13 +293,17 @@ TEST_F(PianoTest, TheEightyEightSamplesLoadAndAPhraseSoundsInOrder) {
     ASSERT_EQ(starts.size(), phrase.size());
     for (size_t i = 0; i < phrase.size(); ++i)
         EXPECT_NEAR(double(starts[i] - press) / rate_, phrase[i].timeAppear, 1.5 / rate_) << i;
-    // The mix itself rises at each onset: more energy just after a note starts than just before it.
+    // The mix itself shows each attack: more change from sample to sample just after a note starts than
+    // just before it.
     auto energy = [&](int64_t from, int64_t frames) {
         double sum = 0;
-        for (int64_t f = from; f < from + frames; ++f) sum += double(mix_[2 * f]) * mix_[2 * f];
+        for (int64_t f = std::max<int64_t>(from, 1); f < from + frames; ++f) {
+            double d = double(mix_[2 * f]) - mix_[2 * (f - 1)];
+            sum += d * d;
+        }
         return sum;
     };
-    const int64_t window = rate_ / 100;
+    const int64_t window = rate_ / 200;
     EXPECT_GT(energy(starts[0], window), 0.0);
     for (size_t i = 1; i < starts.size(); ++i)
         EXPECT_GT(energy(starts[i], window), energy(starts[i] - window, window)) << "onset " << i;
