@@ -7,11 +7,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/play/AudioManager.h"
+#include "game/play/MidiParser.h"
+#include "game/play/TileConverter.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Resources.h"
@@ -307,6 +311,75 @@ TEST_F(PianoTest, TheEightyEightSamplesLoadAndAPhraseSoundsInOrder) {
     EXPECT_GT(energy(starts[0], window), 0.0);
     for (size_t i = 1; i < starts.size(); ++i)
         EXPECT_GT(energy(starts[i], window), energy(starts[i] - window, window)) << "onset " << i;
+}
+
+}  // namespace
+
+namespace {
+
+// A song fixture as the song loader reads it: tile notes on track 1 (one per 96-tick tile), the sounding
+// notes on track 0 (two per tile, the second half a tile later), 120 BPM.
+std::vector<uint8_t> SongFixture(int tiles) {
+    midi::MidiWriter writer(96);
+    size_t playback = writer.AddTrack();
+    size_t notes = writer.AddTrack();
+    writer.AddTempo(playback, 0, 500000);
+    const uint8_t scale[] = {60, 62, 64, 65, 67, 69, 71, 72};
+    for (int i = 0; i < tiles; ++i) {
+        writer.AddNote(notes, uint64_t(96 * i), 96, 60, 100);
+        writer.AddNote(playback, uint64_t(96 * i), 48, scale[i % 8], 100);
+        writer.AddNote(playback, uint64_t(96 * i + 48), 48, uint8_t(scale[i % 8] + 12), 90);
+    }
+    return writer.Write();
+}
+
+TEST_F(PianoTest, TheFirstTenTilesOfAConvertedSongSoundTheirNotesInOrder) {
+    engine::Resources::SetSearchPaths({engine::Paths::GeneratedAssetsPath()});
+    if (!engine::Resources::Exists("Piano/60")) GTEST_SKIP() << "piano samples not generated";
+    MidiData song;
+    ASSERT_EQ(MidiParser::ParseNotesData(SongFixture(12), song), 0);
+    auto noteData = song.notesData[1];
+    auto playbackData = song.notesData[0];
+    Nuvo::Keyrun::TileConverter::SortByTime(noteData);
+    Nuvo::Keyrun::TileConverter::SortByTime(playbackData);
+    auto tiles = Nuvo::Keyrun::TileConverter::ConvertNotes(noteData, playbackData, 84, 108);
+    ASSERT_GE(tiles.size(), 10u);
+    LoadPiano();
+
+    // A clean run at speed ratio 1: each tile pressed on the frame of its start time.
+    auto& mixer = engine::Audio::Mixer();
+    std::vector<int64_t> expected;
+    std::map<std::pair<uint32_t, uint32_t>, int64_t> starts;  // voice -> output frame it started at
+    auto collect = [&] {
+        const int64_t total = static_cast<int64_t>(mix_.size() / 2);
+        for (auto v : AudioManager::Instance()->SfxPlayers())
+            if (v && mixer.PlayedFrames(v) > 0) starts.emplace(std::make_pair(v.slot, v.generation), total - mixer.PlayedFrames(v));
+    };
+    const double songStart = engine::Time::TimeSeconds();
+    for (size_t t = 0; t < 10; ++t) {
+        const auto& tile = tiles[t];
+        ASSERT_FALSE(tile.notes.empty()) << "tile " << t;
+        while (engine::Time::TimeSeconds() + 1.0 / 120 < songStart + tile.startTime) {
+            Step(1);
+            collect();
+        }
+        int64_t press = Press(tile.notes, 1.0f, tile.soundDelay);
+        collect();
+        for (const auto& note : tile.notes)
+            expected.push_back(press + std::llround((note.timeAppear - tile.notes.front().timeAppear + tile.soundDelay) * rate_));
+    }
+    for (int i = 0; i < 60; ++i) {
+        Step(1);
+        collect();
+    }
+    std::vector<int64_t> heard;
+    for (const auto& [voice, start] : starts) heard.push_back(start);
+    std::sort(heard.begin(), heard.end());
+    ASSERT_EQ(heard.size(), expected.size());
+    for (size_t i = 0; i < heard.size(); ++i) EXPECT_NEAR(double(heard[i]), double(expected[i]), 2.0) << "note " << i;
+    // Two notes per tile, a quarter second apart at 120 BPM.
+    EXPECT_EQ(heard.size(), 20u);
+    EXPECT_NEAR(double(heard[1] - heard[0]) / rate_, 0.25, 2.0 / rate_);
 }
 
 }  // namespace
