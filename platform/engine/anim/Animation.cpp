@@ -248,7 +248,11 @@ void Animation::Advance(float dt) {
     finished_.clear();
     for (auto& sp : states_) {
         AnimationState& s = *sp;
-        if (!s.playing_ || !s.clip_) continue;
+        if (!s.playing_) continue;
+        if (!s.clip_) {  // nothing to show: over at once
+            finished_.push_back({&s, s.serial_});
+            continue;
+        }
         const WrapMode wrap = s.EffectiveWrapMode();
         const double len = s.Length();
         hits_.clear();

@@ -4,7 +4,8 @@
 // emits from where the clip put it. Within a stage, in the order they were enabled.
 //
 // Components join in OnEnable and leave in OnDisable (and in their destructor); a component enabled
-// during the step is stepped from the next frame on. engine::ResetWorld empties the lists.
+// during the step is stepped from the next frame on. engine::ResetWorld empties the lists. Main thread
+// only.
 #include <cstddef>
 
 namespace engine {

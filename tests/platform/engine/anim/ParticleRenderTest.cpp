@@ -107,6 +107,17 @@ TEST_F(ParticleRenderTest, AllParticlesGoInOneDrawCall) {
         EXPECT_TRUE(cmd.texture.Valid());
     }
     EXPECT_EQ(meshes, 1);
+
+    // A texture look draws with that texture.
+    const Texture star = Texture::FromImage(Image(4, 4, Rgba8{255, 255, 0, 255}), "star");
+    e.Settings().look = ParticleLook::Texture;
+    e.Settings().texture = star;
+    null.BeginFrame(Color::Black());
+    camera->Render(null);
+    null.EndFrame();
+    bool drewStar = false;
+    for (const auto& cmd : null.Commands()) drewStar |= cmd.kind == DrawKind::Mesh && cmd.texture == star;
+    EXPECT_TRUE(drewStar);
 }
 
 }  // namespace
