@@ -15,11 +15,14 @@
 #include "platform/android/JavaClass.h"
 #include "platform/android/Player.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/NumberText.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SafeFile.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SceneNavigator.h"
 
 namespace Nuvo::Keyrun {
 
@@ -104,7 +107,9 @@ void GameManager::Initialize() {
         bus->Subscribe(MessageBusType::RewardVideoDiamond, this, &GameManager::OnRewardVideoDiamond);
         subscribed_ = true;
     }
-    // The scene's "SolidCamera" clear setting belongs to the scene data; the desktop scenes have none.
+    if (auto* object = engine::GameObject::Find("SolidCamera"))
+        if (auto* camera = object->GetComponent<engine::Camera>())
+            camera->SetClearFlags(engine::CameraClearFlags::Nothing);
 }
 
 void GameManager::OnDestroy() {
@@ -144,6 +149,7 @@ void GameManager::OnRewardVideoDiamond(const Message& message) {
         engine::Log::Warning("Null data in video reward event, skip processing");
         return;
     }
+    if (auto* navigator = ui::SceneNavigator::Instance()) navigator->HideLoadingOverlay();
     engine::Log::Info(std::string("Video reward view: ") + (*flag ? "True" : "False"));
     if (*flag) {
         int reward = configs ? configs->videoAdsReward : 0;

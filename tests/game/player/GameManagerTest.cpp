@@ -15,6 +15,8 @@
 #include "game/play/LevelDataModel.h"
 #include "game/player/ProfileHelper.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/JsonRecord.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Resources.h"
@@ -73,6 +75,16 @@ TEST_F(GameManagerTest, CreationFixesPathsInTheDataFolderAndKeepsTheScreenAwakeA
     EXPECT_EQ(store->FilePath(GameManager::USER_DATA_FILE), DataDir() + "/lkh456");
     EXPECT_EQ(engine::Application::TargetFrameRate(), 60);
     EXPECT_EQ(engine::Application::SleepTimeout(), engine::Application::NEVER_SLEEP);
+}
+
+TEST_F(GameManagerTest, InitializeSetsTheSolidCameraToClearNothing) {
+    auto& object = engine::GameObject::Create("SolidCamera");
+    auto& camera = object.AddComponent<engine::Camera>();
+    Store()->Initialize();
+    EXPECT_EQ(camera.ClearFlags(), engine::CameraClearFlags::Nothing);
+    EXPECT_EQ(MessageBus::Instance()->ListenerCount(MessageBusType::GameDataChanged), 1u);
+    Store()->Initialize();  // subscribes once
+    EXPECT_EQ(MessageBus::Instance()->ListenerCount(MessageBusType::GameDataChanged), 1u);
 }
 
 TEST_F(GameManagerTest, EveryStartRaisesTheStoredStartCount) {
