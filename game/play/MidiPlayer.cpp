@@ -101,7 +101,8 @@ void MidiPlayer::Flush(double now, double horizon) {
 double MidiPlayer::FrameHorizon() {
     // Everything due before the next frame is handed over now with its exact offset.
     double frame = engine::Time::DeltaTime();
-    if (frame <= 0) frame = 1.0 / 60.0;
+    // Frozen game time hands over only what is due; before the first frame one frame is assumed.
+    if (frame <= 0) frame = engine::Time::TimeScale() > 0 ? 1.0 / 60.0 : 0.0;
     return frame * 0.999;
 }
 

@@ -160,6 +160,20 @@ TEST_F(PianoTest, ATilesNotesSoundAtTheirSpacingOverTheSpeedRatio) {
     }
 }
 
+TEST_F(PianoTest, TimedNotesWaitWhileGameTimeIsFrozen) {
+    FixtureSamples({60, 62}, 240);
+    LoadPiano();
+    engine::Time::SetTimeScale(0);
+    RunFrames(1);
+    MidiPlayer::Instance()->PlayPianoNotes({Note(0.0f, 60), Note(0.01f, 62)}, 1, true, 0);
+    EXPECT_EQ(engine::Audio::Mixer().ActiveVoices(), 1);
+    RunFrames(30);
+    EXPECT_EQ(MidiPlayer::Instance()->PendingNotes(), 1u);
+    engine::Time::SetTimeScale(1);
+    RunFrames(2);
+    EXPECT_EQ(MidiPlayer::Instance()->PendingNotes(), 0u);
+}
+
 TEST_F(PianoTest, WithoutRespectingTimesEveryNoteSoundsAtOnceAtMasterVolume) {
     FixtureSamples({60, 64}, 240);
     LoadPiano();
