@@ -12,6 +12,7 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/TestLoop.h"
 #include "tests/support/WorldFixture.h"
 
@@ -353,6 +354,31 @@ TEST_F(TileConverterTest, ANewPreparationStopsAConversionStillRunning) {
     EXPECT_EQ(first->completed, 0);
     EXPECT_EQ(second->completed, 1);
     EXPECT_EQ(converter_->listTilesData.size(), 500u);
+}
+
+TEST_F(TileConverterTest, ShippedTileDataOfTheSongsVersionIsApplied) {
+    const std::string folder = DataDir() + "/assets";
+    std::filesystem::create_directories(folder + "/songs");
+    SongTileData shipped;
+    shipped.songDataModel = std::make_shared<SongDataModel>();
+    shipped.songDataModel->version = 2;
+    shipped.songDataModel->tickPerTile = 120;
+    shipped.titledata.resize(3);
+    shipped.BPM = 96;
+    shipped.denominator = 2;
+    shipped.tickPerQuarterNote = 240;
+    std::ofstream(folder + "/songs/12.json") << engine::ToJsonText(shipped);
+    engine::Resources::SetSearchPaths({folder});
+
+    converter_->SetLevelData(Level(1));
+    converter_->LoadTileData();
+    EXPECT_TRUE(converter_->listTilesData.empty());
+    converter_->SetLevelData(Level(2));
+    converter_->LoadTileData();
+    EXPECT_EQ(converter_->listTilesData.size(), 3u);
+    EXPECT_EQ(converter_->ticksPerTile, 120);
+    EXPECT_EQ(converter_->currentLevelData->BPM, 96);
+    EXPECT_EQ(converter_->currentLevelData->tickPerQuarterNote, 240);
 }
 
 }  // namespace
