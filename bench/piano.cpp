@@ -31,7 +31,8 @@ void BM_LoadAllPianoSamples(benchmark::State& state) {
         state.ResumeTiming();
         loaded = 0;
         for (int n = MidiPlayer::FIRST_NOTE; n <= MidiPlayer::LAST_NOTE; ++n)
-            if (audio->LoadSound(std::string(MidiPlayer::SAMPLE_FOLDER) + "/" + std::to_string(n)) >= 0) ++loaded;
+            if (audio->LoadSound(std::string(MidiPlayer::SAMPLE_FOLDER) + "/" + std::to_string(n)) >= 0)
+                ++loaded;
     }
     state.counters["samples"] = loaded;
     state.counters["rate"] = engine::Audio::SampleRate();

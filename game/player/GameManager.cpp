@@ -117,7 +117,8 @@ void GameManager::OnDestroy() {
         auto* bus = MessageBus::Instance();
         bus->Unsubscribe(MessageBusType::UserDataChanged, this, &GameManager::OnUserDataChanged);
         bus->Unsubscribe(MessageBusType::GameDataChanged, this, &GameManager::OnGameDataChanged);
-        bus->Unsubscribe(MessageBusType::UserDataConflictSolved, this, &GameManager::OnUserDataConflictSolved);
+        bus->Unsubscribe(MessageBusType::UserDataConflictSolved, this,
+                         &GameManager::OnUserDataConflictSolved);
         bus->Unsubscribe(MessageBusType::OnUserDataInitialized, this, &GameManager::OnUserDataInitialized);
         bus->Unsubscribe(MessageBusType::RewardVideoDiamond, this, &GameManager::OnRewardVideoDiamond);
     }
@@ -125,15 +126,20 @@ void GameManager::OnDestroy() {
     MonoSingleton<GameManager>::OnDestroy();
 }
 
-void GameManager::OnUserDataChanged(const Message&) { SaveUserData(false); }
-void GameManager::OnGameDataChanged(const Message&) { SaveGameData(); }
+void GameManager::OnUserDataChanged(const Message&) {
+    SaveUserData(false);
+}
+void GameManager::OnGameDataChanged(const Message&) {
+    SaveGameData();
+}
 
 void GameManager::OnUserDataConflictSolved(const Message&) {
     auto* profile = ProfileHelper::Instance();
     if (!profile->RawUserData()) return;
     const auto& user = *profile->RawUserData();
     if (user.achievementPropertiesValueCSV.empty() || user.achievementUnlockedAndClaimedCSV.empty()) {
-        engine::Log::Warning("Achievement data is null or empty when trying to solve user data conflict. Skipping...");
+        engine::Log::Warning(
+            "Achievement data is null or empty when trying to solve user data conflict. Skipping...");
         return;
     }
     rawPropertyDump = user.achievementPropertiesValueCSV;
@@ -177,13 +183,14 @@ void GameManager::LoadGameConfigDataFromLocal() {
 }
 
 void GameManager::ApplyFlightOverrides(GameConfigModel& config) {
-    config.secondsPerLife = ZibUtilities::GetFlightValue<int>(FLIGHT_TABLE, "SecondsToLifeRegen", FLIGHT_COLUMN, 600);
-    config.dailyRewardLivesList =
-        ZibUtilities::GetFlightValueAsIntList(FLIGHT_TABLE, "DailyRewardLives", FLIGHT_COLUMN, "0,0,0,3,3,4,5");
-    config.dailyRewardCoinsList =
-        ZibUtilities::GetFlightValueAsIntList(FLIGHT_TABLE, "DailyRewardCoins", FLIGHT_COLUMN, "5,7,9,0,5,7,10");
-    config.defaultSpeedTable = ZibUtilities::GetFlightValueAsFloatList(FLIGHT_TABLE, "DefaultSongSpeedTable",
-                                                                       FLIGHT_COLUMN, "1.0, 1.1, 1.25, 1.5, 1.8, 0.05");
+    config.secondsPerLife =
+        ZibUtilities::GetFlightValue<int>(FLIGHT_TABLE, "SecondsToLifeRegen", FLIGHT_COLUMN, 600);
+    config.dailyRewardLivesList = ZibUtilities::GetFlightValueAsIntList(FLIGHT_TABLE, "DailyRewardLives",
+                                                                        FLIGHT_COLUMN, "0,0,0,3,3,4,5");
+    config.dailyRewardCoinsList = ZibUtilities::GetFlightValueAsIntList(FLIGHT_TABLE, "DailyRewardCoins",
+                                                                        FLIGHT_COLUMN, "5,7,9,0,5,7,10");
+    config.defaultSpeedTable = ZibUtilities::GetFlightValueAsFloatList(
+        FLIGHT_TABLE, "DefaultSongSpeedTable", FLIGHT_COLUMN, "1.0, 1.1, 1.25, 1.5, 1.8, 0.05");
 }
 
 void GameManager::LoadGameConfigDataFromFlights() {
@@ -223,15 +230,16 @@ bool GameManager::ParseStoreData(std::string_view csv, StoreDataModel& storeData
 
     auto column = [&](const std::vector<std::string>& line, const char* name) -> const std::string& {
         auto it = columns.find(name);
-        if (it == columns.end()) throw CatalogueError(std::string("the catalogue has no column \"") + name + "\"");
+        if (it == columns.end())
+            throw CatalogueError(std::string("the catalogue has no column \"") + name + "\"");
         return line[it->second];
     };
     auto integer = [&](const std::vector<std::string>& line, const char* name, int lineIndex) {
         const std::string& text = column(line, name);
         auto value = engine::NumberText::ParseInt(text);
         if (!value)
-            throw CatalogueError("line " + std::to_string(lineIndex) + ": \"" + name + "\" is not an integer: \"" +
-                                 text + "\"");
+            throw CatalogueError("line " + std::to_string(lineIndex) + ": \"" + name +
+                                 "\" is not an integer: \"" + text + "\"");
         return *value;
     };
 
@@ -241,9 +249,9 @@ bool GameManager::ParseStoreData(std::string_view csv, StoreDataModel& storeData
                 for (size_t i = 0; i < line.size(); ++i) columns[line[i]] = i;
                 headerSize = line.size();
                 // Every column must exist even when no row follows.
-                for (const char* name : {"ID", "name", "author", "songURL", "fileVersion", "storeID", "price",
-                                         "starsToUnlock", "maxBPM", "tickPerTile", "speedModifier", "speedPerStar",
-                                         "type"})
+                for (const char* name :
+                     {"ID", "name", "author", "songURL", "fileVersion", "storeID", "price", "starsToUnlock",
+                      "maxBPM", "tickPerTile", "speedModifier", "speedPerStar", "type"})
                     if (!columns.count(name))
                         throw CatalogueError(std::string("the catalogue has no column \"") + name + "\"");
                 return;
@@ -304,7 +312,8 @@ void GameManager::RefreshAchievementData(const std::function<void()>& onComplete
     if (rawPropertiesData.empty() || rawAchievementData.empty()) {
         auto properties = engine::Resources::LoadText(ACHIEVEMENT_PROPERTY_FILE);
         auto achievements = engine::Resources::LoadText(ACHIEVEMENT_FILE);
-        if (!properties || !achievements) engine::Log::Warning("Can't read achievement data from resource =.=");
+        if (!properties || !achievements)
+            engine::Log::Warning("Can't read achievement data from resource =.=");
         AchievementHelper::InitializeWithCSV(properties.value_or(""), achievements.value_or(""));
         SaveAchievementData();
     } else {
@@ -318,8 +327,8 @@ void GameManager::SaveAchievementData() {
         FileUtilities::SaveFileWithPassword(rawPropertiesData, FilePath(ACHIEVEMENT_PROPERTY_DATA_FILE),
                                             ENCRYPTION_KEY, true);
     if (!rawAchievementData.empty())
-        FileUtilities::SaveFileWithPassword(rawAchievementData, FilePath(ACHIEVEMENT_DATA_FILE), ENCRYPTION_KEY,
-                                            true);
+        FileUtilities::SaveFileWithPassword(rawAchievementData, FilePath(ACHIEVEMENT_DATA_FILE),
+                                            ENCRYPTION_KEY, true);
 }
 
 void GameManager::SaveAchievementValue() {
@@ -361,8 +370,8 @@ void GameManager::SaveUserData(bool) {
     auto* profile = ProfileHelper::Instance();
     if (!profile->RawUserData()) return;
     profile->IncreaseDataVersion();
-    FileUtilities::SaveFileWithPassword(profile->SerializedUserData(), FilePath(USER_DATA_FILE), ENCRYPTION_KEY,
-                                        true);
+    FileUtilities::SaveFileWithPassword(profile->SerializedUserData(), FilePath(USER_DATA_FILE),
+                                        ENCRYPTION_KEY, true);
 }
 
 void GameManager::OnApplicationPause(bool) {

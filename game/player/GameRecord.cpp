@@ -32,19 +32,41 @@ void GameRecord::AddRetryCount(int id) {
     engine::Prefs::SetInt(SONG_RETRY_COUNT + std::to_string(id), GetRetryCount(id) + 1);
 }
 
-engine::DateTime GameRecord::LastInterstitialTime() { return GetTime("LastInterstitialTime"); }
-void GameRecord::SetLastInterstitialTime(const engine::DateTime& value) { SetTime("LastInterstitialTime", value); }
-int GameRecord::LossCountSinceLastInterstitial() { return engine::Prefs::GetInt("LossCountSinceLastInterstitial", 0); }
+engine::DateTime GameRecord::LastInterstitialTime() {
+    return GetTime("LastInterstitialTime");
+}
+void GameRecord::SetLastInterstitialTime(const engine::DateTime& value) {
+    SetTime("LastInterstitialTime", value);
+}
+int GameRecord::LossCountSinceLastInterstitial() {
+    return engine::Prefs::GetInt("LossCountSinceLastInterstitial", 0);
+}
 void GameRecord::SetLossCountSinceLastInterstitial(int value) {
     engine::Prefs::SetInt("LossCountSinceLastInterstitial", value);
 }
 
-engine::DateTime GameRecord::LastLivesRewardedTime() { return GetTime("LastLivesRewardedTime"); }
-void GameRecord::SetLastLivesRewardedTime(const engine::DateTime& value) { SetTime("LastLivesRewardedTime", value); }
-int GameRecord::LivesRewardedToday() { return DailyCounter("LivesRewardedToday", "LastLivesRewardedTime"); }
-void GameRecord::SetLivesRewardedToday(int value) { engine::Prefs::SetInt("LivesRewardedToday", value); }
+engine::DateTime GameRecord::LastLivesRewardedTime() {
+    return GetTime("LastLivesRewardedTime");
+}
+void GameRecord::SetLastLivesRewardedTime(const engine::DateTime& value) {
+    SetTime("LastLivesRewardedTime", value);
+}
+int GameRecord::LivesRewardedToday() {
+    return DailyCounter("LivesRewardedToday", "LastLivesRewardedTime");
+}
+void GameRecord::SetLivesRewardedToday(int value) {
+    engine::Prefs::SetInt("LivesRewardedToday", value);
+}
 
-engine::DateTime GameRecord::LastLevelBoostsTime() { return GetTime("LastLevelBoostsTime"); }
-void GameRecord::SetLastLevelBoostsTime(const engine::DateTime& value) { SetTime("LastLevelBoostsTime", value); }
-int GameRecord::LevelRewardBoostsToday() { return DailyCounter("LevelRewardBoostsToday", "LastLevelBoostsTime"); }
-void GameRecord::SetLevelRewardBoostsToday(int value) { engine::Prefs::SetInt("LevelRewardBoostsToday", value); }
+engine::DateTime GameRecord::LastLevelBoostsTime() {
+    return GetTime("LastLevelBoostsTime");
+}
+void GameRecord::SetLastLevelBoostsTime(const engine::DateTime& value) {
+    SetTime("LastLevelBoostsTime", value);
+}
+int GameRecord::LevelRewardBoostsToday() {
+    return DailyCounter("LevelRewardBoostsToday", "LastLevelBoostsTime");
+}
+void GameRecord::SetLevelRewardBoostsToday(int value) {
+    engine::Prefs::SetInt("LevelRewardBoostsToday", value);
+}

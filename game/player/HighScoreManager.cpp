@@ -40,7 +40,8 @@ std::vector<ScoreItemModel>* HighScoreManager::GetCurrentHighScoreList() const {
 void HighScoreManager::RefreshMetric() {
     listHighscore = GetCurrentHighScoreList();
     if (!listHighscore) {
-        engine::Log::Warning("Could not initialize high-score manager if player profile has not been initialized first");
+        engine::Log::Warning(
+            "Could not initialize high-score manager if player profile has not been initialized first");
         return;
     }
     oldNumStar = totalStar;
@@ -51,23 +52,33 @@ void HighScoreManager::RefreshMetric() {
         totalStar += std::clamp(item.highestStar, 0, 3);
         totalCrown += item.highestCrown;
     }
-    if (totalStar != oldNumStar || totalCrown != oldNumCrown) MessageBus::Annouce(MSG_USER_PLAY_RECORD_CHANGED);
+    if (totalStar != oldNumStar || totalCrown != oldNumCrown)
+        MessageBus::Annouce(MSG_USER_PLAY_RECORD_CHANGED);
 }
 
 int HighScoreManager::GetScore(const ScoreItemModel& item, ScoreType type) {
     switch (type) {
-        case ScoreType::Score: return item.highestScore;
-        case ScoreType::Star: return item.highestStar;
-        case ScoreType::Crown: return item.highestCrown;
+        case ScoreType::Score:
+            return item.highestScore;
+        case ScoreType::Star:
+            return item.highestStar;
+        case ScoreType::Crown:
+            return item.highestCrown;
     }
     return 0;
 }
 
 void HighScoreManager::SetScore(ScoreItemModel& item, ScoreType type, int value) {
     switch (type) {
-        case ScoreType::Score: item.highestScore = value; return;
-        case ScoreType::Star: item.highestStar = value; break;
-        case ScoreType::Crown: item.highestCrown = value; break;
+        case ScoreType::Score:
+            item.highestScore = value;
+            return;
+        case ScoreType::Star:
+            item.highestStar = value;
+            break;
+        case ScoreType::Crown:
+            item.highestCrown = value;
+            break;
     }
     RefreshMetric();
 }

@@ -100,7 +100,9 @@ std::string ProfileHelper::SerializedUserData() const {
     return rawUserData ? engine::ToJsonText(*rawUserData) : std::string();
 }
 
-std::string ProfileHelper::GetJSONString(const UserDataModel& data) const { return engine::ToJsonText(data); }
+std::string ProfileHelper::GetJSONString(const UserDataModel& data) const {
+    return engine::ToJsonText(data);
+}
 
 void ProfileHelper::SetRawUserData(std::shared_ptr<UserDataModel> data) {
     rawUserData = std::move(data);
@@ -130,11 +132,15 @@ void ProfileHelper::IncreaseDataVersion() {
     rawUserData->dataVersion += 1;
 }
 
-bool ProfileHelper::OnPlayScreen() const { return isPlayScreenCurrent && isPlayScreenCurrent(); }
+bool ProfileHelper::OnPlayScreen() const {
+    return isPlayScreenCurrent && isPlayScreenCurrent();
+}
 
 // ---- properties ----
 
-int ProfileHelper::CurrentLife() const { return isInit && rawUserData ? rawUserData->life : 0; }
+int ProfileHelper::CurrentLife() const {
+    return isInit && rawUserData ? rawUserData->life : 0;
+}
 
 void ProfileHelper::SetCurrentLife(int value) {
     if (!isInit || !rawUserData) return;
@@ -147,7 +153,9 @@ void ProfileHelper::SetCurrentLife(int value) {
     MessageBus::Annouce(MSG_LIFE_CHANGED);
 }
 
-int ProfileHelper::CurrentDiamond() const { return isInit && rawUserData ? rawUserData->diamond : 0; }
+int ProfileHelper::CurrentDiamond() const {
+    return isInit && rawUserData ? rawUserData->diamond : 0;
+}
 
 void ProfileHelper::SetCurrentDiamond(int value) {
     if (!isInit || !rawUserData) return;
@@ -163,7 +171,8 @@ int ProfileHelper::MaxLife() const {
     if (!isInit) return DEFAULT_LIFE;
     auto* configs = GameManager::Instance()->GameConfigs();
     if (!configs) return DEFAULT_LIFE;
-    return rawUserData && rawUserData->isLoggedInFacebook ? configs->maxLifeLinkedUser : configs->maxLifeGuestUser;
+    return rawUserData && rawUserData->isLoggedInFacebook ? configs->maxLifeLinkedUser
+                                                          : configs->maxLifeGuestUser;
 }
 
 double ProfileHelper::LastLifeCountdownUnixTimeStamp() const {
@@ -177,7 +186,9 @@ void ProfileHelper::SetLastLifeCountdownUnixTimeStamp(double value) {
     isUserDatachanged = true;
 }
 
-int64_t ProfileHelper::TimeToResumeAds() const { return rawUserData ? rawUserData->timeToResumeAds : 0; }
+int64_t ProfileHelper::TimeToResumeAds() const {
+    return rawUserData ? rawUserData->timeToResumeAds : 0;
+}
 
 void ProfileHelper::SetTimeToResumeAds(int64_t value) {
     if (!rawUserData) return;
@@ -217,7 +228,11 @@ void ProfileHelper::SetAchievementUnlockedAndClaimedCSV(std::string text) {
     if (isInit && rawUserData) rawUserData->achievementUnlockedAndClaimedCSV = std::move(text);
 }
 
-int ProfileHelper::TotalStars() const { return HighScoreManager::Instance()->TotalStars(); }
-int ProfileHelper::TotalCrowns() const { return HighScoreManager::Instance()->TotalCrowns(); }
+int ProfileHelper::TotalStars() const {
+    return HighScoreManager::Instance()->TotalStars();
+}
+int ProfileHelper::TotalCrowns() const {
+    return HighScoreManager::Instance()->TotalCrowns();
+}
 
 }  // namespace Nuvo::Keyrun

@@ -1,5 +1,3 @@
-#include "game/play/MidiPlayer.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,11 +12,12 @@
 
 #include "game/play/AudioManager.h"
 #include "game/play/MidiParser.h"
+#include "game/play/MidiPlayer.h"
 #include "game/play/TileConverter.h"
-#include "platform/engine/Time.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/audio/NullAudioDevice.h"
 #include "platform/midi/MidiWriter.h"
@@ -367,7 +366,8 @@ TEST_F(PianoTest, TheFirstTenTilesOfAConvertedSongSoundTheirNotesInOrder) {
     auto collect = [&] {
         const int64_t total = static_cast<int64_t>(mix_.size() / 2);
         for (auto v : AudioManager::Instance()->SfxPlayers())
-            if (v && mixer.PlayedFrames(v) > 0) starts.emplace(std::make_pair(v.slot, v.generation), total - mixer.PlayedFrames(v));
+            if (v && mixer.PlayedFrames(v) > 0)
+                starts.emplace(std::make_pair(v.slot, v.generation), total - mixer.PlayedFrames(v));
     };
     const double songStart = engine::Time::TimeSeconds();
     for (size_t t = 0; t < 10; ++t) {
@@ -380,7 +380,9 @@ TEST_F(PianoTest, TheFirstTenTilesOfAConvertedSongSoundTheirNotesInOrder) {
         int64_t press = Press(tile.notes, 1.0f, tile.soundDelay);
         collect();
         for (const auto& note : tile.notes)
-            expected.push_back(press + std::llround((note.timeAppear - tile.notes.front().timeAppear + tile.soundDelay) * rate_));
+            expected.push_back(
+                press +
+                std::llround((note.timeAppear - tile.notes.front().timeAppear + tile.soundDelay) * rate_));
     }
     for (int i = 0; i < 60; ++i) {
         Step(1);
@@ -390,7 +392,8 @@ TEST_F(PianoTest, TheFirstTenTilesOfAConvertedSongSoundTheirNotesInOrder) {
     for (const auto& [voice, start] : starts) heard.push_back(start);
     std::sort(heard.begin(), heard.end());
     ASSERT_EQ(heard.size(), expected.size());
-    for (size_t i = 0; i < heard.size(); ++i) EXPECT_NEAR(double(heard[i]), double(expected[i]), 2.0) << "note " << i;
+    for (size_t i = 0; i < heard.size(); ++i)
+        EXPECT_NEAR(double(heard[i]), double(expected[i]), 2.0) << "note " << i;
     // Two notes per tile, a quarter second apart at 120 BPM.
     EXPECT_EQ(heard.size(), 20u);
     EXPECT_NEAR(double(heard[1] - heard[0]) / rate_, 0.25, 2.0 / rate_);

@@ -1,5 +1,3 @@
-#include "game/player/GameManager.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "game/foundation/FileUtilities.h"
 #include "game/foundation/MessageBus.h"
 #include "game/play/LevelDataModel.h"
+#include "game/player/GameManager.h"
 #include "game/player/ProfileHelper.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
@@ -58,8 +57,8 @@ protected:
         std::ofstream(assets_ + "/" + name, std::ios::binary) << text;
     }
     void Flight(const std::string& rows) {
-        Asset("flight.txt", R"({"status":"ok","result":{"flight":0,"summaryData":[)" + rows +
-                                R"(]},"timestamp":0})");
+        Asset("flight.txt",
+              R"({"status":"ok","result":{"flight":0,"summaryData":[)" + rows + R"(]},"timestamp":0})");
     }
     static std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -126,7 +125,8 @@ TEST_F(GameManagerTest, VersionsAndConfigurationFallBackToNewRecords) {
     EXPECT_EQ(Store()->configs->secondsPerLife, 600);
     EXPECT_EQ(Store()->configs->dailyRewardLivesList, (std::vector<int>{0, 0, 0, 3, 3, 4, 5}));
     EXPECT_EQ(Store()->configs->dailyRewardCoinsList, (std::vector<int>{5, 7, 9, 0, 5, 7, 10}));
-    EXPECT_EQ(Store()->configs->defaultSpeedTable, (std::vector<float>{1.0f, 1.1f, 1.25f, 1.5f, 1.8f, 0.05f}));
+    EXPECT_EQ(Store()->configs->defaultSpeedTable,
+              (std::vector<float>{1.0f, 1.1f, 1.25f, 1.5f, 1.8f, 0.05f}));
 }
 
 TEST_F(GameManagerTest, TheRemoteTableOverridesFourFieldsOfTheShippedConfiguration) {
@@ -256,7 +256,8 @@ TEST_F(GameManagerTest, TheFontFollowsTheLanguageName) {
     EXPECT_EQ(ui::Label::ReferenceFont(), "Fonts/fontLatin");
     // No Japanese font shipped: an error, nothing changes.
     Store()->SetupGameFont("Japanese");
-    EXPECT_TRUE(LogLines().Contains("Can't load Japanese font from resource. No text will be shown", LogLevel::Error));
+    EXPECT_TRUE(LogLines().Contains("Can't load Japanese font from resource. No text will be shown",
+                                    LogLevel::Error));
     EXPECT_EQ(ui::Label::ReferenceFont(), "Fonts/fontLatin");
     Asset("Fonts/fontKorean.ttf", "font");
     Store()->SetupGameFont("Korean");

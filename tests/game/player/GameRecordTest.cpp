@@ -1,10 +1,9 @@
-#include "game/player/GameRecord.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "game/player/GamePlayerPrefs.h"
+#include "game/player/GameRecord.h"
 #include "platform/engine/Culture.h"
 #include "platform/engine/DateText.h"
 #include "platform/engine/Prefs.h"

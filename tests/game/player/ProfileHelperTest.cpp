@@ -1,5 +1,3 @@
-#include "game/player/ProfileHelper.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "game/foundation/MessageBus.h"
 #include "game/player/GameManager.h"
 #include "game/player/HighScoreManager.h"
+#include "game/player/ProfileHelper.h"
 #include "platform/engine/JsonRecord.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Resources.h"
@@ -42,7 +41,8 @@ protected:
         GameManager::Instance()->configs->maxLifeGuestUser = 5;
         for (auto type : {MessageBusType::LifeChanged, MessageBusType::DiamondChanged,
                           MessageBusType::UserPlayRecordChanged})
-            MessageBus::Instance()->Subscribe(type, [this](const Message& m) { seen_.push_back(m.messageType); });
+            MessageBus::Instance()->Subscribe(type,
+                                              [this](const Message& m) { seen_.push_back(m.messageType); });
     }
     void TearDown() override {
         WorldFixture::TearDown();
@@ -100,7 +100,8 @@ TEST_F(ProfileHelperTest, ADamagedProfileIsKeptAsideAndANewOneCompletesTheStep) 
 }
 
 TEST_F(ProfileHelperTest, AStoredProfileIsReadBack) {
-    std::ofstream(ProfilePath()) << R"({"life": 2, "diamond": 99, "listBoughtSongs": ["a"], "dataVersion": 6})";
+    std::ofstream(ProfilePath())
+        << R"({"life": 2, "diamond": 99, "listBoughtSongs": ["a"], "dataVersion": 6})";
     Load();
     EXPECT_EQ(Profile()->CurrentLife(), 2);
     EXPECT_EQ(Profile()->CurrentDiamond(), 99);
@@ -159,9 +160,10 @@ class HighScoreManagerTest : public ProfileHelperTest {
 protected:
     void SetUp() override {
         ProfileHelperTest::SetUp();
-        std::ofstream(ProfilePath()) << R"({"listHighscore": [)"
-                                        R"({"itemName": "a", "highestScore": 10, "highestStar": 5, "highestCrown": 1},)"
-                                        R"({"itemName": "b", "highestScore": 3, "highestStar": 2, "highestCrown": 2}]})";
+        std::ofstream(ProfilePath())
+            << R"({"listHighscore": [)"
+               R"({"itemName": "a", "highestScore": 10, "highestStar": 5, "highestCrown": 1},)"
+               R"({"itemName": "b", "highestScore": 3, "highestStar": 2, "highestCrown": 2}]})";
         Load();
     }
     HighScoreManager* Scores() { return HighScoreManager::Instance(); }
@@ -202,7 +204,8 @@ TEST_F(HighScoreManagerTest, OnlyAHigherValueReplacesABestAndANewSongAlwaysGetsA
 TEST_F(ProfileHelperTest, HighScoresNeedALoadedProfile) {
     HighScoreManager::Instance()->Initialize();
     EXPECT_TRUE(LogLines().Contains(
-        "Could not initialize high-score manager if player profile has not been initialized first", LogLevel::Warning));
+        "Could not initialize high-score manager if player profile has not been initialized first",
+        LogLevel::Warning));
 }
 
 }  // namespace
