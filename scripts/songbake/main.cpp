@@ -23,6 +23,7 @@
 #include "game/play/SongTileData.h"
 #include "game/play/TileConverter.h"
 #include "platform/engine/JsonRecord.h"
+#include "platform/engine/Log.h"
 #include "platform/midi/MidiFile.h"
 #include "platform/midi/MidiWriter.h"
 
@@ -224,6 +225,8 @@ int BakeTiles(const std::string& midiPath, const std::string& storePath, const s
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The note reader logs every note it makes; the build shows only warnings and errors.
+    engine::Log::SetStderrLevel(engine::LogLevel::Warning);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "midi") return BakeMidi(args[1], args[2]);
     if (args.size() == 5 && args[0] == "tiles") return BakeTiles(args[1], args[2], args[3], args[4]);
