@@ -25,6 +25,7 @@
 #include "game/player/GameVersionModel.h"
 #include "game/player/StoreDataModel.h"
 #include "platform/engine/JsonRecord.h"
+#include "platform/engine/Resources.h"
 #include "platform/midi/MidiFile.h"
 #include "platform/ui/Localization.h"
 #include "tests/support/WorldFixture.h"
@@ -90,6 +91,22 @@ SongNotes ReadSong(const fs::path& path) {
     TileConverter::SortByTime(song.playback);
     TileConverter::SortByTime(song.tiles);
     return song;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Resource names
+
+class ShippedResources : public testsupport::WorldFixture {};
+
+TEST_F(ShippedResources, EveryNameTheGameLoadsIsFound) {
+    for (const char* name : {"config", "store", "version", "flight", "Localization", "achievementProperties",
+                             "achievement", "Midi/menuTune"}) {
+        auto text = engine::Resources::LoadText(name);
+        ASSERT_TRUE(text.has_value()) << name;
+        EXPECT_FALSE(text->empty()) << name;
+    }
+    // A name finds its own file, not one whose name merely starts the same way.
+    EXPECT_EQ(fs::path(*engine::Resources::FindPath("achievement")).filename(), "achievement.csv");
 }
 
 // ---------------------------------------------------------------------------------------------------------
