@@ -6,7 +6,9 @@
 
 namespace Vantor {
 
-bool PrivacyHelper::IsOptOut() const { return engine::Prefs::GetInt(IS_OPT_OUT_KEY, 0) != 0; }
+bool PrivacyHelper::IsOptOut() const {
+    return engine::Prefs::GetInt(IS_OPT_OUT_KEY, 0) != 0;
+}
 
 void PrivacyHelper::SetIsOptOut(bool value) {
     engine::Prefs::SetInt(IS_OPT_OUT_KEY, value ? 1 : 0);

@@ -73,7 +73,9 @@ std::optional<int> IdOfName(std::string_view name) {
     return id;
 }
 
-bool ChannelClosed() { return PrivacyHelper::Instance()->IsOptOut() || engine::Application::IsEditor(); }
+bool ChannelClosed() {
+    return PrivacyHelper::Instance()->IsOptOut() || engine::Application::IsEditor();
+}
 
 }  // namespace
 
@@ -96,12 +98,22 @@ void VtLogsHelper::Initialize() {
     SendCachedLog();
 }
 
-int VtLogsHelper::LogId() const { return engine::Prefs::GetInt(LOG_ID_KEY, 0); }
-void VtLogsHelper::SetLogId(int id) { engine::Prefs::SetInt(LOG_ID_KEY, id); }
-int VtLogsHelper::OldestLogId() const { return engine::Prefs::GetInt(OLDEST_LOG_ID_KEY, 0); }
-void VtLogsHelper::SetOldestLogId(int id) { engine::Prefs::SetInt(OLDEST_LOG_ID_KEY, id); }
+int VtLogsHelper::LogId() const {
+    return engine::Prefs::GetInt(LOG_ID_KEY, 0);
+}
+void VtLogsHelper::SetLogId(int id) {
+    engine::Prefs::SetInt(LOG_ID_KEY, id);
+}
+int VtLogsHelper::OldestLogId() const {
+    return engine::Prefs::GetInt(OLDEST_LOG_ID_KEY, 0);
+}
+void VtLogsHelper::SetOldestLogId(int id) {
+    engine::Prefs::SetInt(OLDEST_LOG_ID_KEY, id);
+}
 
-std::string VtLogsHelper::FileNameOf(int id) { return std::string(FILE_NAME) + "_" + std::to_string(id); }
+std::string VtLogsHelper::FileNameOf(int id) {
+    return std::string(FILE_NAME) + "_" + std::to_string(id);
+}
 
 std::string VtLogsHelper::LogServerApi() {
     std::string base = GlobalContext::Environment().logServerUrl;

@@ -32,7 +32,9 @@ AnalyticsHelper* AnalyticsHelper::Instance() {
     return s.instance.Get();
 }
 
-const engine::AnalyticsParameters& AnalyticsHelper::Parameters() { return State().parameters; }
+const engine::AnalyticsParameters& AnalyticsHelper::Parameters() {
+    return State().parameters;
+}
 
 void AnalyticsHelper::Awake() {
     auto& s = State();
@@ -66,14 +68,17 @@ void AnalyticsHelper::SendWith(const std::string& name, engine::AnalyticsParamet
     Send(name, true);
 }
 
-void AnalyticsHelper::LogClickItem(const std::string& itemID) { SendWith(EVENT_CLICK, {{"item", itemID}}); }
+void AnalyticsHelper::LogClickItem(const std::string& itemID) {
+    SendWith(EVENT_CLICK, {{"item", itemID}});
+}
 void AnalyticsHelper::LogOpenScene(const std::string& sceneName) {
     SendWith(EVENT_OPEN_SCENE, {{"Scene name", sceneName}});
 }
 void AnalyticsHelper::LogLevelStarted(const std::string& levelName) {
     SendWith(EVENT_START_LEVEL, {{"Song name", levelName}});
 }
-void AnalyticsHelper::LogLevelFinished(const std::string& /*levelName*/, int /*score*/, int numStar, int crown) {
+void AnalyticsHelper::LogLevelFinished(const std::string& /*levelName*/, int /*score*/, int numStar,
+                                       int crown) {
     SendWith(EVENT_LEVEL_FINISHED, {{"stars", numStar}, {"crowns", crown}});
 }
 void AnalyticsHelper::LogSongstart(const std::string& songName) {
@@ -100,14 +105,26 @@ void AnalyticsHelper::LogClaimedAchievement(const std::string& achievementName) 
 void AnalyticsHelper::LogClaimAchievement(const std::string& achievementID) {
     SendWith(EVENT_CLAIMED, {{"achievement", achievementID}});
 }
-void AnalyticsHelper::LogFullScreenAds(const std::string& state) { Send(EVENT_ADS_FULL + state, false); }
+void AnalyticsHelper::LogFullScreenAds(const std::string& state) {
+    Send(EVENT_ADS_FULL + state, false);
+}
 void AnalyticsHelper::LogABTest(const std::string& eventType, const std::string& eventValue) {
     SendWith(EVENT_AB_TEST, {{eventType, eventValue}});
 }
-void AnalyticsHelper::LogAdExpired(const std::string& adID) { SendWith(EVENT_AD_EXPIRED, {{"AD Expired", adID}}); }
-void AnalyticsHelper::LogRewardedvideo(const std::string& state) { Send(EVENT_REWARDED_VIDEO + state, false); }
-void AnalyticsHelper::LogFBLogin() { Send(EVENT_FB_LOGIN, false); }
-void AnalyticsHelper::LogGameStarted() { Send(EVENT_GAME_STARTED, false); }
-void AnalyticsHelper::LogOnline(const std::string& logEvent) { Send(logEvent, false); }
+void AnalyticsHelper::LogAdExpired(const std::string& adID) {
+    SendWith(EVENT_AD_EXPIRED, {{"AD Expired", adID}});
+}
+void AnalyticsHelper::LogRewardedvideo(const std::string& state) {
+    Send(EVENT_REWARDED_VIDEO + state, false);
+}
+void AnalyticsHelper::LogFBLogin() {
+    Send(EVENT_FB_LOGIN, false);
+}
+void AnalyticsHelper::LogGameStarted() {
+    Send(EVENT_GAME_STARTED, false);
+}
+void AnalyticsHelper::LogOnline(const std::string& logEvent) {
+    Send(logEvent, false);
+}
 
 }  // namespace Nuvo::Utils

@@ -1,9 +1,8 @@
-#include "framework/telemetry/PrivacyHelper.h"
-
 #include <gtest/gtest.h>
 
 #include "framework/EventCenter.h"
 #include "framework/Events.h"
+#include "framework/telemetry/PrivacyHelper.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Reset.h"

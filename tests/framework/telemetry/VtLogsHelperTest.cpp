@@ -1,5 +1,3 @@
-#include "framework/telemetry/VtLogsHelper.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +7,7 @@
 #include "framework/FileHelper.h"
 #include "framework/Paths.h"
 #include "framework/telemetry/PrivacyHelper.h"
+#include "framework/telemetry/VtLogsHelper.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Prefs.h"
 #include "tests/framework/telemetry/SessionLogWorld.h"
@@ -34,11 +33,13 @@ protected:
         engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
     }
     static void Online() {
-        engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+        engine::Application::SetInternetReachability(
+            engine::NetworkReachability::ReachableViaLocalAreaNetwork);
     }
     // The basic parameters as this world makes them.
     static std::string Basics() {
-        return ";;;device=Pixel3;;;ios=9;;;startdate=2024-03-05;;;starttime=14-07-31;;;uniqueid=abc123;;;version=" +
+        return ";;;device=Pixel3;;;ios=9;;;startdate=2024-03-05;;;starttime=14-07-31;;;uniqueid=abc123;;;"
+               "version=" +
                Vantor::ApplicationInfo::Version() + ";;;flight=-1";
     }
     static std::vector<std::string> PendingFiles() {
@@ -64,7 +65,8 @@ TEST_F(VtLogsHelperTest, LinesAreLowerCasedWithoutSpacesAndMergeTheBasicParamete
     const std::string head = "event_category=heartbeat;;;event_name=applaunch";
     const Case cases[] = {
         {"no dictionary: the head alone", "App Launch", "Heartbeat", std::nullopt, head},
-        {"an empty dictionary: the seven basics", "App Launch", "Heartbeat", OrderedFields{}, head + Basics()},
+        {"an empty dictionary: the seven basics", "App Launch", "Heartbeat", OrderedFields{},
+         head + Basics()},
         {"keys lowered, values lose spaces and keep case", "App Launch", "Heartbeat",
          OrderedFields{{"Type", "lives popup"}, {"sub_type", "Watch Ad"}},
          head + Basics() + ";;;type=livespopup;;;sub_type=WatchAd"},
@@ -87,8 +89,8 @@ TEST_F(VtLogsHelperTest, TheSystemVersionIsTheThirdWordOrEmpty) {
     auto names = VtLogsHelper::CreateVtLogsBasicParameters();
     std::vector<std::string> keys;
     for (const auto& [k, v] : names) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"device", "ios", "startdate", "starttime", "uniqueid", "version",
-                                              "flight"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"device", "ios", "startdate", "starttime", "uniqueid",
+                                              "version", "flight"}));
 }
 
 TEST_F(VtLogsHelperTest, ALineIsStoredEncipheredUploadedSignedAndRemovedOnceAccepted) {
@@ -184,17 +186,17 @@ TEST_F(VtLogsHelperTest, ADamagedFileIsSetAsideAndDoesNotHoldBackLaterLines) {
     for (const auto& d : damages) {
         Log().LogEventAsync("broken", "Game");
         Log().LogEventAsync("good", "Game");
-        Vantor::FileHelper::SaveFile(Vantor::Paths::DocumentsDirectory(), VtLogsHelper::FileNameOf(id), d.content,
-                                     d.encipher);
+        Vantor::FileHelper::SaveFile(Vantor::Paths::DocumentsDirectory(), VtLogsHelper::FileNameOf(id),
+                                     d.content, d.encipher);
         const size_t before = Uploads();
         Online();
         Log().SendCachedLog();
         ASSERT_TRUE(WaitFor([&] { return Uploads() == before + 1 && !Log().IsSending(); })) << d.what;
         EXPECT_EQ(SentLines().back(), "event_category=game;;;event_name=good") << d.what;
-        EXPECT_TRUE(LogLines().Contains("VtLogsHelper: file is null, path=" +
-                                            Vantor::Paths::Combine(Vantor::Paths::DocumentsDirectory(),
-                                                                   VtLogsHelper::FileNameOf(id)),
-                                        engine::LogLevel::Error))
+        EXPECT_TRUE(LogLines().Contains(
+            "VtLogsHelper: file is null, path=" +
+                Vantor::Paths::Combine(Vantor::Paths::DocumentsDirectory(), VtLogsHelper::FileNameOf(id)),
+            engine::LogLevel::Error))
             << d.what;
         EXPECT_FALSE(FileExists(id)) << d.what;
         EXPECT_EQ(Log().OldestLogId(), id + 2) << d.what;
@@ -266,9 +268,10 @@ TEST_F(VtLogsHelperTest, IdsLostInACrashNeverLetANewLineOverwriteAnUnsentOne) {
     Online();
     Log().SendCachedLog();
     ASSERT_TRUE(WaitFor([&] { return Uploads() == 4 && !Log().IsSending(); }));
-    EXPECT_EQ(SentLines(), (std::vector<std::string>{
-                               "event_category=game;;;event_name=one", "event_category=game;;;event_name=two",
-                               "event_category=game;;;event_name=three", "event_category=game;;;event_name=four"}));
+    EXPECT_EQ(SentLines(),
+              (std::vector<std::string>{
+                  "event_category=game;;;event_name=one", "event_category=game;;;event_name=two",
+                  "event_category=game;;;event_name=three", "event_category=game;;;event_name=four"}));
 }
 
 TEST_F(VtLogsHelperTest, AcceptedLinesWhoseDeleteWasLostAreRemovedAtStartNotSentAgain) {

@@ -1,10 +1,9 @@
-#include "game/telemetry/AnalyticsHelper.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "framework/telemetry/PrivacyHelper.h"
+#include "game/telemetry/AnalyticsHelper.h"
 #include "platform/engine/Analytics.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
@@ -33,20 +32,28 @@ TEST_F(AnalyticsHelperTest, EventsGoOutWithTheirNamesAndParameters) {
         AnalyticsParameters params;
     };
     const Case cases[] = {
-        {[] { AnalyticsHelper::LogClickItem("Play song in HOME"); }, "Click", {{"item", "Play song in HOME"}}},
+        {[] { AnalyticsHelper::LogClickItem("Play song in HOME"); },
+         "Click",
+         {{"item", "Play song in HOME"}}},
         {[] { AnalyticsHelper::LogOpenScene("HomeScene"); }, "Open Scene", {{"Scene name", "HomeScene"}}},
         {[] { AnalyticsHelper::LogLevelStarted("Fur Elise"); }, "Start Level", {{"Song name", "Fur Elise"}}},
-        {[] { AnalyticsHelper::LogLevelFinished("Fur Elise", 120, 2, 0); }, "Level Finished",
+        {[] { AnalyticsHelper::LogLevelFinished("Fur Elise", 120, 2, 0); },
+         "Level Finished",
          {{"stars", 2}, {"crowns", 0}}},
         {[] { AnalyticsHelper::LogSongstart("Fur Elise"); }, "Song start", {{"Song_name", "Fur Elise"}}},
         {[] { AnalyticsHelper::LogClaimDailyReward("3"); }, "Daily reward", {{"Day", "3"}}},
-        {[] { AnalyticsHelper::LogBuyInGameItem("Song12", 1, 250); }, "Buy Ingame Item",
+        {[] { AnalyticsHelper::LogBuyInGameItem("Song12", 1, 250); },
+         "Buy Ingame Item",
          {{"Item Type", "Song12"}, {"Quantity", 1}, {"Price", 250}}},
-        {[] { AnalyticsHelper::LogBuyPremiumSong("Canon"); }, "Premium song purchase", {{"song_name", "Canon"}}},
+        {[] { AnalyticsHelper::LogBuyPremiumSong("Canon"); },
+         "Premium song purchase",
+         {{"song_name", "Canon"}}},
         {[] { AnalyticsHelper::LogUnlockAchievement("a1"); }, "Unlocked", {{"achievement", "a1"}}},
-        {[] { AnalyticsHelper::LogClamiableAchievement("First"); }, "Achievement claimable",
+        {[] { AnalyticsHelper::LogClamiableAchievement("First"); },
+         "Achievement claimable",
          {{"Name of the achievement", "First"}}},
-        {[] { AnalyticsHelper::LogClaimedAchievement("First"); }, "Achievement claimed",
+        {[] { AnalyticsHelper::LogClaimedAchievement("First"); },
+         "Achievement claimed",
          {{"Name of the achievement", "First"}}},
         {[] { AnalyticsHelper::LogClaimAchievement("a1"); }, "Claimed", {{"achievement", "a1"}}},
         {[] { AnalyticsHelper::LogABTest("group", "B"); }, "AB TEST", {{"group", "B"}}},

@@ -1,11 +1,10 @@
-#include "game/telemetry/VtLogs.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "framework/ApplicationInfo.h"
 #include "framework/telemetry/PrivacyHelper.h"
+#include "game/telemetry/VtLogs.h"
 #include "platform/engine/Application.h"
 #include "tests/framework/telemetry/SessionLogWorld.h"
 
@@ -50,21 +49,22 @@ TEST_F(VtLogsTest, EachEventHasItsNameCategoryAndParametersInOrder) {
     const Case cases[] = {
         {[] { VtLogs::VtAppLaunchLog("multitask"); }, "heartbeat;;;event_name=app_launch", "type=multitask"},
         {[] { VtLogs::VtAppExitLog(); }, "heartbeat;;;event_name=app_exit", ""},
-        {[] { VtLogs::VtAppFinishLoadingLog("Main Menu", "success"); }, "heartbeat;;;event_name=app_finish_loading",
-         "type=MainMenu;;;sub_type=success"},
+        {[] { VtLogs::VtAppFinishLoadingLog("Main Menu", "success"); },
+         "heartbeat;;;event_name=app_finish_loading", "type=MainMenu;;;sub_type=success"},
         {[] { VtLogs::VtAdVideoLog("lives popup", "Net", "3", AdsState::Attempt); },
          "ltv;;;event_name=ad_video_attempt", "type=livespopup;;;sub_type=Net"},
         {[] { VtLogs::VtAdVideoLog("lives popup", "Net", "3", AdsState::Success); },
          "ltv;;;event_name=ad_video_success", "coin_amt=3"},
-        {[] { VtLogs::VtAdVideoLog("lives popup", "Net", "3", AdsState::Fail); }, "ltv;;;event_name=ad_video_failed",
-         ""},
+        {[] { VtLogs::VtAdVideoLog("lives popup", "Net", "3", AdsState::Fail); },
+         "ltv;;;event_name=ad_video_failed", ""},
         {[] { VtLogs::VtAdInterstitialLog("result", AdsState::Attempt); },
          "ltv;;;event_name=ad_interstitial_attempt", "type=result"},
         {[] { VtLogs::VtAdInterstitialLog("result", AdsState::Success); },
          "ltv;;;event_name=ad_interstitial_success", ""},
-        {[] { VtLogs::VtAdInterstitialLog("result", AdsState::Fail); }, "ltv;;;event_name=ad_interstitial_failed",
-         ""},
-        {[] { VtLogs::VtGameStartLog("all-song list"); }, "game;;;event_name=game_start", "type=all-songlist"},
+        {[] { VtLogs::VtAdInterstitialLog("result", AdsState::Fail); },
+         "ltv;;;event_name=ad_interstitial_failed", ""},
+        {[] { VtLogs::VtGameStartLog("all-song list"); }, "game;;;event_name=game_start",
+         "type=all-songlist"},
         {[] { VtLogs::VtGameCompleteLog(""); }, "game;;;event_name=game_complete", "type="},
         {[] { VtLogs::VtEventStepCompletedLog("a", "b", "5"); }, "game;;;event_name=event_step_completed",
          "type=a;;;sub_type=b;;;coin_amt=5"},
@@ -88,7 +88,8 @@ TEST_F(VtLogsTest, EachEventHasItsNameCategoryAndParametersInOrder) {
         EXPECT_EQ(h, "event_category=" + c.head) << line;
         EXPECT_EQ(params, c.params) << line;
         // Every catalogue event carries the basic parameters.
-        EXPECT_NE(line.find(";;;uniqueid=" + Vantor::ApplicationInfo::Udid() + ";;;"), std::string::npos) << line;
+        EXPECT_NE(line.find(";;;uniqueid=" + Vantor::ApplicationInfo::Udid() + ";;;"), std::string::npos)
+            << line;
         ++id;
     }
     EXPECT_EQ(Vantor::VtLogsHelper::Instance()->LogId(), id);

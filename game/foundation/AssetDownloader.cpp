@@ -1,0 +1,318 @@
+#include "game/foundation/AssetDownloader.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+
+#include "framework/GlobalContext.h"
+#include "game/foundation/FileUtilities.h"
+#include "game/foundation/StringExtensions.h"
+#include "game/foundation/UltilityExtensions.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Paths.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Reset.h"
+#include "platform/engine/SafeFile.h"
+#include "platform/engine/Time.h"
+
+namespace {
+
+struct Statics {
+    engine::Ref<AssetDownloader> instance;
+    DownloadedAssetDatabase db;
+    bool isInitialized = false;
+    // The build has no database password: the cache lives in memory only.
+    bool memoryOnly = false;
+    std::optional<double> stallTimeoutOverride;
+};
+
+Statics& State() {
+    static Statics state;
+    static bool registered = [] {
+        engine::RegisterReset([] { state = Statics(); });
+        return true;
+    }();
+    (void)registered;
+    return state;
+}
+
+// The wait between two progress checks, made once and shared by every download.
+const engine::Seconds waitWhenCheckProgress{AssetDownloader::CHECK_PROGRESS_SECONDS};
+
+std::string Password() {
+    return Vantor::GlobalContext::Environment().assetDatabasePassword;
+}
+
+std::string HashedName(std::string_view url, std::string_view segment) {
+    return std::to_string(AssetDownloader::StringHash(url)) +
+           std::to_string(AssetDownloader::StringHash(segment));
+}
+
+std::string CleanName(std::string name) {
+    name = StringExtensions::Sanitize(name);
+    name.erase(std::remove(name.begin(), name.end(), '%'), name.end());
+    return name;
+}
+
+bool UsableName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('\0') == std::string_view::npos &&
+           name != AssetDownloader::DB_FILE;
+}
+
+}  // namespace
+
+// --- Instance and database ---
+
+AssetDownloader* AssetDownloader::Instance() {
+    auto& s = State();
+    if (!s.instance) {
+        auto& object = engine::GameObject::Create(OBJECT_NAME);
+        engine::GameObject::DontDestroyOnLoad(object);
+        s.instance = &object.AddComponent<AssetDownloader>();
+    }
+    return s.instance.Get();
+}
+
+void AssetDownloader::Initialize() {
+    auto& s = State();
+    if (s.isInitialized) return;
+    s.isInitialized = true;
+    s.db = DownloadedAssetDatabase();
+    const std::string password = Password();
+    if (password.empty()) {
+        s.memoryOnly = true;
+        engine::Log::Error(
+            "AssetDownloader: the build has no asset-database password; downloads are cached "
+            "for this run only");
+        return;
+    }
+    try {
+        if (auto loaded =
+                FileUtilities::DeserializeObjectFromFile<DownloadedAssetDatabase>(DB_FILE, password))
+            s.db = std::move(*loaded);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("AssetDownloader: the database cannot be read, starting empty: ") +
+                           e.what());
+        s.db = DownloadedAssetDatabase();
+    }
+}
+
+bool AssetDownloader::IsInitialized() {
+    return State().isInitialized;
+}
+
+const DownloadedAssetDatabase& AssetDownloader::Database() {
+    Initialize();
+    return State().db;
+}
+
+void AssetDownloader::WriteDatabase() {
+    auto& s = State();
+    if (s.memoryOnly) return;
+    FileUtilities::SerializeObjectToFile(s.db, DB_FILE, Password());
+}
+
+bool AssetDownloader::IsOwnCopy(const std::string& path) {
+    namespace fs = std::filesystem;
+    if (path.empty() || path.find('\0') != std::string::npos) return false;
+    fs::path p = fs::path(path).lexically_normal();
+    if (!p.is_absolute() || !p.has_filename()) return false;
+    std::string name = p.filename().string();
+    if (!UsableName(name)) return false;
+    fs::path folder = fs::path(engine::Paths::PersistentDataPath()).lexically_normal();
+    fs::path parent = p.parent_path();
+    // A trailing '/' of the folder leaves an empty last part; compare without it.
+    if (!folder.has_filename()) folder = folder.parent_path();
+    return parent == folder;
+}
+
+// --- Naming ---
+
+int32_t AssetDownloader::StringHash(std::string_view text) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return static_cast<int32_t>(h);
+}
+
+std::string AssetDownloader::CopyName(std::string_view url, bool hideRealFileName) {
+    size_t slash = url.rfind('/');
+    std::string_view segment = slash == std::string_view::npos ? url : url.substr(slash);
+    if (!hideRealFileName) {
+        std::string name =
+            CleanName(std::string(slash == std::string_view::npos ? segment : segment.substr(1)));
+        if (UsableName(name)) return name;
+    }
+    return CleanName(HashedName(url, segment));
+}
+
+std::string AssetDownloader::FileUrl(std::string_view path) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (unsigned char c : path) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                     c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += HEX[c >> 4];
+            out += HEX[c & 0xF];
+        }
+    }
+    return out;
+}
+
+// --- Stall time-out ---
+
+void AssetDownloader::SetStallTimeoutOverride(std::optional<double> seconds) {
+    State().stallTimeoutOverride = seconds;
+}
+
+double AssetDownloader::StallTimeout(double requested) {
+    return State().stallTimeoutOverride.value_or(requested);
+}
+
+// --- Downloads ---
+
+void AssetDownloader::DownloadAndCacheAsset(const std::string& url, int version, ProgressCallback progress,
+                                            FailCallback fail, FinishedCallback finished,
+                                            bool hideRealFileName, float timeout) {
+    StartCoroutine(CachedDownload(url, version, std::move(progress), std::move(fail), std::move(finished),
+                                  hideRealFileName, timeout));
+}
+
+void AssetDownloader::DownloadAsset(const std::string& url, ProgressCallback progress, FailCallback fail,
+                                    FinishedCallback finished, float timeout) {
+    StartCoroutine(PlainDownload(url, std::move(progress), std::move(fail), std::move(finished), timeout));
+}
+
+void AssetDownloader::RemoveAsset(const std::string& url) {
+    Initialize();
+    auto& assets = State().db.assets;
+    auto it = assets.find(url);
+    if (it == assets.end()) return;
+    if (IsOwnCopy(it->second.localPath)) FileUtilities::DeleteFile(it->second.localPath, true);
+    assets.erase(it);
+    WriteDatabase();
+}
+
+std::optional<std::string> AssetDownloader::CachedCopy(const std::string& url, int version) {
+    Initialize();
+    auto& assets = State().db.assets;
+    auto it = assets.find(url);
+    if (it == assets.end()) return std::nullopt;
+    const DownloadedAssetItem& item = it->second;
+    bool own = IsOwnCopy(item.localPath);
+    if (item.version == version) {
+        if (own && FileUtilities::IsFileExist(item.localPath, true)) return item.localPath;
+    } else if (own) {
+        FileUtilities::DeleteFile(item.localPath, true);
+    }
+    // Dropped from memory only: the file follows at the next recorded download.
+    assets.erase(it);
+    return std::nullopt;
+}
+
+bool AssetDownloader::Record(const std::string& url, int version, bool hideRealFileName,
+                             const engine::WebRequest& request) {
+    auto& assets = State().db.assets;
+    std::string name = CopyName(url, hideRealFileName);
+    std::string path = FileUtilities::GetWritablePath(name);
+    auto ownedBy = [&](const std::string& p) {
+        return std::any_of(assets.begin(), assets.end(),
+                           [&](const auto& e) { return e.second.localPath == p; });
+    };
+    // A real file name may be taken by a file of the data folder that is not a copy: never replace it.
+    if (!hideRealFileName && FileUtilities::IsFileExist(path, true) && !ownedBy(path)) {
+        size_t slash = url.rfind('/');
+        name = CleanName(HashedName(
+            url, slash == std::string::npos ? std::string_view(url) : std::string_view(url).substr(slash)));
+    }
+    const auto& body = request.Body();
+    auto written = FileUtilities::SaveFile(
+        std::string_view(reinterpret_cast<const char*>(body.data()), body.size()), name, false);
+    if (!written) return false;
+    // Another address whose copy had this name has lost it.
+    for (auto it = assets.begin(); it != assets.end();) {
+        if (it->first != url && it->second.localPath == *written) {
+            it = assets.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    DownloadedAssetItem item;
+    item.url = url;
+    item.localPath = *written;
+    item.version = version;
+    item.dateCreated = engine::DateTime::UtcNow();
+    assets.insert_or_assign(url, std::move(item));
+    WriteDatabase();
+    return true;
+}
+
+engine::Routine AssetDownloader::Watch(std::shared_ptr<engine::WebRequest> request, ProgressCallback progress,
+                                       FailCallback fail, double timeout, std::shared_ptr<bool> stalled) {
+    request->Send();
+    double stallStart = engine::Time::RealtimeSinceStartup();
+    float lastProgress = 0;
+    size_t lastBytes = 0;
+    // The transfer starts at the next frame's pump; a local copy is usually complete by then.
+    co_await engine::NextFrame{};
+    while (!request->IsDone()) {
+        float now = request->DownloadProgress();
+        if (progress) progress(now);
+        size_t bytes = request->DownloadedBytes();
+        if (now > lastProgress || bytes > lastBytes) {
+            lastProgress = std::max(lastProgress, now);
+            lastBytes = std::max(lastBytes, bytes);
+            stallStart = engine::Time::RealtimeSinceStartup();
+        }
+        if (engine::Time::RealtimeSinceStartup() - stallStart >= timeout) {
+            *stalled = true;
+            request->Abort();
+            if (fail) fail(TIMED_OUT_ERROR);
+            co_return;
+        }
+        co_await waitWhenCheckProgress;
+    }
+    co_await engine::NextFrame{};
+}
+
+engine::Routine AssetDownloader::CachedDownload(std::string url, int version, ProgressCallback progress,
+                                                FailCallback fail, FinishedCallback finished,
+                                                bool hideRealFileName, float timeout) {
+    auto copy = CachedCopy(url, version);
+    const bool isLocal = copy.has_value();
+    auto request = engine::WebRequest::Get(isLocal ? FileUrl(*copy) : url);
+    auto stalled = std::make_shared<bool>(false);
+    co_await Watch(request, progress, fail, StallTimeout(timeout), stalled);
+    if (*stalled) co_return;
+    if (!request->Succeeded()) {
+        UltilityExtensions::Print(Instance(), "Download error: " + request->Error());
+        if (fail) fail(request->Error());
+        co_return;
+    }
+    if (finished) {
+        if (!isLocal && !Record(url, version, hideRealFileName, *request))
+            engine::Log::Error("AssetDownloader: the copy of " + url + " could not be saved");
+        finished(*request);
+    }
+}
+
+engine::Routine AssetDownloader::PlainDownload(std::string url, ProgressCallback progress, FailCallback fail,
+                                               FinishedCallback finished, float timeout) {
+    auto request = engine::WebRequest::Get(url);
+    auto stalled = std::make_shared<bool>(false);
+    co_await Watch(request, progress, fail, StallTimeout(timeout), stalled);
+    if (*stalled) co_return;
+    if (!request->Succeeded()) {
+        UltilityExtensions::Print(Instance(), "Download error: " + request->Error());
+        if (fail) fail(request->Error());
+        co_return;
+    }
+    if (finished) finished(*request);
+}

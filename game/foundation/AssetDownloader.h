@@ -1,0 +1,101 @@
+#pragma once
+// The downloaded-asset cache: fetches files by address (plain GET) and keeps a versioned copy of each in
+// the writable data folder; when the cache holds an address at the version asked for, the copy is served
+// ("file://" request) instead of the network. Every download is watched for a stall: it gives up after the
+// caller's number of seconds without progress, where progress is any rise of the received bytes (so a
+// steady download without a known length is never dropped) or of the reported share.
+//
+// The database (address -> item) lives in the file DB_FILE in the data folder, enciphered with the build's
+// asset-database password (settings: assetDatabasePassword); it is loaded by the first cached download and
+// written after every recorded download. A build without that password keeps the cache in memory only
+// (logged), never in the clear. An unreadable database starts the cache empty.
+//
+// Copies are only ever served or deleted when they lie directly in the data folder, and never the
+// database file itself, whatever a damaged database says; a copy never replaces a file of the data folder
+// that the cache does not own.
+//
+// One component ("AssetDownloader", kept across scene changes) hosts every download task; tasks resume on
+// it frame by frame, checking progress every 0.1 s of game time and measuring stalls in real time. Main
+// thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/foundation/DownloadedAssetDatabase.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/WebRequest.h"
+
+class AssetDownloader : public engine::Component {
+public:
+    static constexpr const char* DB_FILE = "4823754324275785482736";
+    static constexpr const char* OBJECT_NAME = "AssetDownloader";
+    static constexpr const char* TIMED_OUT_ERROR = "Request timed out";
+    // How often a running download is checked (game time).
+    static constexpr float CHECK_PROGRESS_SECONDS = 0.1f;
+
+    // Progress from 0 to 1; the failure's text; the completed request (bytes, text).
+    using ProgressCallback = std::function<void(float)>;
+    using FailCallback = std::function<void(const std::string&)>;
+    using FinishedCallback = std::function<void(engine::WebRequest&)>;
+
+    // The component, created on first use (no scene is searched).
+    static AssetDownloader* Instance();
+    // Loads the database once.
+    static void Initialize();
+    static bool IsInitialized();
+    // The database in memory (loading it first).
+    static const DownloadedAssetDatabase& Database();
+
+    // A cached download; any callback may be empty. With finished empty nothing is saved or recorded.
+    // hideRealFileName names the copy by hashes of the address instead of its last path segment.
+    void DownloadAndCacheAsset(const std::string& url, int version, ProgressCallback progress,
+                               FailCallback fail, FinishedCallback finished, bool hideRealFileName,
+                               float timeout);
+    // The same download without the cache.
+    void DownloadAsset(const std::string& url, ProgressCallback progress, FailCallback fail,
+                       FinishedCallback finished, float timeout);
+    // Drops an entry and deletes its copy.
+    void RemoveAsset(const std::string& url);
+
+    // The look-up of a cached download: the path of the copy when the cache holds the address at this
+    // version and the copy is there; otherwise none, and an entry found is dropped from memory (an entry
+    // of another version also has its copy deleted).
+    static std::optional<std::string> CachedCopy(const std::string& url, int version);
+
+    // --- Naming ---
+    // The copy's file name by the naming rule: the address's last path segment (without its '/'), or with
+    // hideRealFileName the decimal hash of the address followed by the decimal hash of that segment ('/'
+    // included); accents stripped, '%' removed. A segment that is no usable file name (empty, ".", "..")
+    // falls back to the hashed form.
+    static std::string CopyName(std::string_view url, bool hideRealFileName);
+    // A 32-bit hash of the text's bytes (FNV-1a), the same on every launch.
+    static int32_t StringHash(std::string_view text);
+    // "file://" and the path, percent-escaped where an address needs it.
+    static std::string FileUrl(std::string_view path);
+
+    // --- Tests ---
+    // Replaces every caller's stall time-out (undone by ResetWorld), so tests need not wait 15 s.
+    static void SetStallTimeoutOverride(std::optional<double> seconds);
+    static double StallTimeout(double requested);
+
+private:
+    static engine::Routine CachedDownload(std::string url, int version, ProgressCallback progress,
+                                          FailCallback fail, FinishedCallback finished, bool hideRealFileName,
+                                          float timeout);
+    static engine::Routine PlainDownload(std::string url, ProgressCallback progress, FailCallback fail,
+                                         FinishedCallback finished, float timeout);
+    // Sends the request and waits until it is done (then one more frame) or has stalled (then fail is
+    // called, the request aborted and stalled set).
+    static engine::Routine Watch(std::shared_ptr<engine::WebRequest> request, ProgressCallback progress,
+                                 FailCallback fail, double timeout, std::shared_ptr<bool> stalled);
+    // Saves the bytes as the address's copy and records it; false when the copy could not be written.
+    static bool Record(const std::string& url, int version, bool hideRealFileName,
+                       const engine::WebRequest& request);
+    static void WriteDatabase();
+    // Whether a path from the database is a copy this cache may serve or delete.
+    static bool IsOwnCopy(const std::string& path);
+};
