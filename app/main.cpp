@@ -8,6 +8,7 @@
 #include "framework/AES.h"
 #include "framework/GlobalContext.h"
 #include "framework/NativeAlertView.h"
+#include "framework/ads/MediationAdapter.h"
 #include "platform/android/desktop/DesktopStandIns.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     android::RegisterDesktopStandIns();
     Vantor::GlobalContext::RegisterStartupHook();
     Vantor::NativeAlertView::RegisterStartupHook();
+    Vantor::MediationAdapter::RegisterStartupHook();
     engine::Engine::Boot();
     engine::Engine::Run();
     engine::Engine::Shutdown();
