@@ -203,6 +203,29 @@ TEST_F(AdsHelperTest, BannerAttemptFollowsTheSwitchOfTheSameCall) {
     EXPECT_EQ(network.calls, std::vector<std::string>{"visible"});
 }
 
+TEST_F(AdsHelperTest, ShownBannerIsReplacedEveryRefreshIntervalOnTheRootUntilHidden) {
+    Vantor::GlobalContext::OnBeforeSceneLoadRuntimeMethod();
+    auto* ads = Installed();
+    ads->ShowBannerAd("home", AdsHelper::BannerPosition::Bottom, true, false);
+    EXPECT_EQ(network.calls, (std::vector<std::string>{"visible", "banner bottom"}));
+    EXPECT_TRUE(ads->IsBannerRefreshRunning());
+    network.calls.clear();
+    RunFrames(int(29.5 * 60));
+    EXPECT_TRUE(network.calls.empty());
+    RunFrames(60);
+    EXPECT_EQ(network.calls, std::vector<std::string>{"destroy banner"});
+    RunFrames(65);
+    EXPECT_EQ(network.calls, (std::vector<std::string>{"destroy banner", "visible", "banner bottom"}));
+    EXPECT_EQ(events.size(), 2u);  // a second Attempt
+    EXPECT_TRUE(ads->IsBannerRefreshRunning());
+
+    ads->SetBannerAdVisible(false);
+    EXPECT_FALSE(ads->IsBannerRefreshRunning());
+    network.calls.clear();
+    RunFrames(35 * 60);
+    EXPECT_EQ(network.calls, std::vector<std::string>{});
+}
+
 TEST_F(AdsHelperTest, WinRulePassesOnTheFirstAndEveryTenthWinAfterIt) {
     auto* ads = Ads();
     for (int counter = 0; counter <= 22; ++counter) {

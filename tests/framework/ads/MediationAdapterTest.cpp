@@ -11,6 +11,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Window.h"
+#include "platform/engine/render/NullRenderer.h"
+#include "platform/engine/render/RenderPipeline.h"
 #include "platform/sdk/AdMediation.h"
 #include "tests/support/WorldFixture.h"
 
@@ -71,6 +73,20 @@ TEST_F(MediationAdapterTest, InterstitialShownToItsEndCallsBackWithSuccessAndLoa
     EXPECT_EQ(AdMediation::InterstitialLoadRequests(), 2);
     Seconds(0.6);
     EXPECT_TRUE(AdMediation::IsInterstitialReady());
+}
+
+TEST_F(MediationAdapterTest, AShownAdCoversTheScreenAboveTheOverlaysUntilItCloses) {
+    auto renderer = std::make_shared<engine::NullRenderer>();
+    engine::RenderPipeline::SetRenderer(renderer);
+    Seconds(0.6);
+    const size_t passes = engine::RenderPipeline::PassCount();
+    Ads()->ShowInterstitialAd("x", nullptr);
+    EXPECT_EQ(engine::RenderPipeline::PassCount(), passes + 1);
+    renderer->Clear();
+    engine::RenderPipeline::RenderFrame();
+    EXPECT_NE(renderer->FindText("test ad"), nullptr);
+    AdMediation::TapClose();
+    EXPECT_EQ(engine::RenderPipeline::PassCount(), passes);
 }
 
 TEST_F(MediationAdapterTest, TheCloseButtonTapEndsTheAdEarly) {
