@@ -20,6 +20,7 @@ bool RegisterStaticsReset() {
         engine::RegisterReset([] {
             ProfileHelper::currentDevice.clear();
             ProfileHelper::isPlayScreenCurrent = nullptr;
+            ProfileHelper::isSplashScreenCurrent = nullptr;
         });
         return true;
     }();
@@ -33,6 +34,7 @@ std::shared_ptr<ProfileHelper::Message> ProfileHelper::MSG_LIFE_CHANGED =
 std::shared_ptr<ProfileHelper::Message> ProfileHelper::MSG_DIAMOND_CHANGED =
     std::make_shared<ProfileHelper::Message>(MessageBusType::DiamondChanged);
 std::function<bool()> ProfileHelper::isPlayScreenCurrent;
+std::function<bool()> ProfileHelper::isSplashScreenCurrent;
 
 void ProfileHelper::Initialize(const std::function<void(bool)>& onInitializeCompleted) {
     RegisterStaticsReset();
@@ -132,8 +134,22 @@ void ProfileHelper::IncreaseDataVersion() {
     rawUserData->dataVersion += 1;
 }
 
-bool ProfileHelper::OnPlayScreen() const {
+bool ProfileHelper::OnPlayScreen() {
     return isPlayScreenCurrent && isPlayScreenCurrent();
+}
+
+bool ProfileHelper::OnSplashScreen() {
+    return isSplashScreenCurrent && isSplashScreenCurrent();
+}
+
+engine::Routine ProfileHelper::CheckPushUserData() {
+    while (true) {
+        co_await engine::NextFrame{};
+        if (isUserDatachanged && !OnPlayScreen() && !OnSplashScreen()) {
+            PushUserData(true);
+            isUserDatachanged = false;
+        }
+    }
 }
 
 // ---- properties ----

@@ -18,6 +18,7 @@
 #include "game/foundation/Message.h"
 #include "game/foundation/MonoSingleton.h"
 #include "game/player/UserDataModel.h"
+#include "platform/engine/Routine.h"
 
 namespace Nuvo::Keyrun {
 
@@ -32,9 +33,11 @@ public:
     static std::string currentDevice;
     static std::shared_ptr<Message> MSG_LIFE_CHANGED;
     static std::shared_ptr<Message> MSG_DIAMOND_CHANGED;
-    // Answers whether the play screen is the current screen (the scene navigation sets it); while it is,
-    // lives and currency changes are announced but not written.
+    // Whether the screen switched to last is the play screen, or the splash screen (the scene navigation
+    // sets them; unset answers false). While the play screen is current, lives and currency changes are
+    // announced but not written.
     static std::function<bool()> isPlayScreenCurrent;
+    static std::function<bool()> isSplashScreenCurrent;
 
     void Initialize(const std::function<void(bool)>& onInitializeCompleted);
     void InitializeUserData(const std::function<void(bool)>& onInitializeCompleted);
@@ -49,6 +52,9 @@ public:
     void PushUserData(bool force);
     void IncreaseDataVersion();
     void LoadLocalUserData() {}
+    // A per-frame task (nothing starts it): pushes a changed profile whenever the current screen is
+    // neither the play screen nor the splash screen.
+    engine::Routine CheckPushUserData();
 
     int CurrentLife() const;
     void SetCurrentLife(int value);
@@ -88,7 +94,8 @@ protected:
 
 private:
     void OnAchievementDataChanged(const Message& message);
-    bool OnPlayScreen() const;
+    static bool OnPlayScreen();
+    static bool OnSplashScreen();
 
     std::shared_ptr<UserDataModel> rawUserData;
     bool isInit = false;

@@ -129,7 +129,9 @@ TEST_F(ProfileHelperTest, LivesChangesSaveAndAnnounceButAnUnchangedValueDoesNoth
 
 TEST_F(ProfileHelperTest, DuringARunChangesAreAnnouncedButNotWritten) {
     Load();
-    ProfileHelper::isPlayScreenCurrent = [] { return true; };
+    std::string scene = "MainGame";
+    ProfileHelper::isPlayScreenCurrent = [&scene] { return scene == "MainGame"; };
+    ProfileHelper::isSplashScreenCurrent = [&scene] { return scene == "SplashScreen"; };
     Profile()->SetCurrentLife(19);
     Profile()->SetCurrentDiamond(25);
     RunFrames(1);
@@ -137,11 +139,20 @@ TEST_F(ProfileHelperTest, DuringARunChangesAreAnnouncedButNotWritten) {
     EXPECT_EQ(Seen(MessageBusType::LifeChanged), 1u);
     EXPECT_EQ(Seen(MessageBusType::DiamondChanged), 1u);
     EXPECT_TRUE(Profile()->IsUserDataChanged());
-    // The next push writes both and clears the changed flag.
-    Profile()->PushUserData(false);
+    // The push task waits while the play or splash screen is current, then writes both and clears the flag.
+    Profile()->StartCoroutine(Profile()->CheckPushUserData());
+    RunFrames(3);
+    EXPECT_FALSE(std::filesystem::exists(ProfilePath()));
+    scene = "SplashScreen";
+    RunFrames(3);
+    EXPECT_FALSE(std::filesystem::exists(ProfilePath()));
+    scene = "HomeUI";
+    RunFrames(2);
     EXPECT_FALSE(Profile()->IsUserDataChanged());
     EXPECT_EQ(Stored().life, 19);
     EXPECT_EQ(Stored().diamond, 25);
+    ProfileHelper::isPlayScreenCurrent = nullptr;
+    ProfileHelper::isSplashScreenCurrent = nullptr;
 }
 
 TEST_F(ProfileHelperTest, CountdownStampAndAdPauseAreKeptWithoutSaving) {
