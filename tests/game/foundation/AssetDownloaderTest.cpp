@@ -355,3 +355,15 @@ TEST(AssetDownloaderNameTest, CopiesAreNamedByTheLastSegmentOrByHashes) {
 TEST(AssetDownloaderNameTest, LocalAddressesEscapeWhatAnAddressCannotHold) {
     EXPECT_EQ(AssetDownloader::FileUrl("/data/my songs/a%b.mid"), "file:///data/my%20songs/a%25b.mid");
 }
+
+TEST_F(AssetDownloaderTest, ACopyInAFolderWhosePathNeedsEscapingIsServed) {
+    const std::string folder = DataDir() + "/my songs 100%";
+    fs::create_directories(folder);
+    engine::Paths::SetPersistentDataPath(folder);
+    const std::string url = Url();
+    FetchAndWait(url, 1);
+    auto again = FetchAndWait(url, 1);
+    EXPECT_EQ(again->bytes, "MThd-song-1");
+    EXPECT_EQ(again->source.rfind("file://", 0), 0u);
+    EXPECT_EQ(server_.RequestCount(), 1u);
+}
