@@ -64,6 +64,12 @@ GameManager::GameManager() {
     engine::Application::SetSleepTimeout(engine::Application::NEVER_SLEEP);
     Vantor::GlobalContext::Flight().ReloadFlightData();
     gameDataChanged_ = std::make_shared<Message>(MessageBusType::GameDataChanged);
+    // Empty records until their start-up steps replace them, so an early reader sees defaults, never none.
+    configs = std::make_shared<GameConfigModel>();
+    storeData = std::make_shared<StoreDataModel>();
+    versionsData = std::make_shared<GameVersionModel>();
+    gameData = std::make_shared<GameDataModel>();
+    sessionData = std::make_shared<SessionDataModel>();
 }
 
 const std::string& GameManager::FilePath(const char* fileName) const {

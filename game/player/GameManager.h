@@ -54,7 +54,8 @@ public:
     static constexpr const char* FONT_RESOURCE_KOREAN = "Fonts/fontKorean";
     static constexpr const char* FONT_RESOURCE_CHINESE = "Fonts/fontChinese";
 
-    // Records (read and written in place by the rest of the game).
+    // Records (read and written in place by the rest of the game): empty records from creation, replaced by
+    // their start-up steps.
     std::shared_ptr<GameConfigModel> configs;
     std::shared_ptr<StoreDataModel> storeData;
     std::shared_ptr<GameVersionModel> versionsData;
