@@ -71,7 +71,9 @@ std::shared_ptr<OnAdsEvent> AdsManager::ShowInterstitialAd(const std::string& so
     record->source = source;
     record->adsType = AdsType::Interstitial;
     record->state = AdsState::Attempt;
-    if (IsInterstitialAvailable() && ShouldShowInterstitial(true)) {
+    // Without an installed network the ad manager would never answer: go on at once instead.
+    const bool canAnswer = AdsHelper::Instance()->AdNetwork() != nullptr;
+    if (canAnswer && IsInterstitialAvailable() && ShouldShowInterstitial(true)) {
         AdsHelper::Instance()->ShowInterstitialAd(source, [record, callback] {
             record->state = AdsState::Success;
             if (callback) callback();

@@ -10,6 +10,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Reset.h"
 #include "platform/engine/Window.h"
 #include "platform/engine/render/NullRenderer.h"
 #include "platform/engine/render/RenderPipeline.h"
@@ -190,6 +191,12 @@ TEST(AdMediationSettings, EnvironmentTextsChooseTheBehaviour) {
     EXPECT_EQ(AdMediation::ParseBehaviour("nofill"), AdMediation::Behaviour::NoFill);
     EXPECT_EQ(AdMediation::ParseBehaviour("fail"), AdMediation::Behaviour::LoadFail);
     EXPECT_EQ(AdMediation::ParseBehaviour(""), AdMediation::Behaviour::Fill);
+    setenv("KEYRUN_ADS", "nofill", 1);
+    engine::ResetWorld();
+    EXPECT_EQ(AdMediation::GetBehaviour(), AdMediation::Behaviour::NoFill);
+    unsetenv("KEYRUN_ADS");
+    engine::ResetWorld();
+    EXPECT_EQ(AdMediation::GetBehaviour(), AdMediation::Behaviour::Fill);
 }
 
 }  // namespace

@@ -157,6 +157,24 @@ TEST_F(AdsManagerTest, ReadyInterstitialThatTheAdManagerDoesNotShowStillComplete
     Vantor::AdsHelper::Instance()->SetAdNetwork(Vantor::MediationAdapter::Instance());
 }
 
+class AdsManagerWithoutNetworkTest : public testsupport::WorldFixture {};
+
+TEST_F(AdsManagerWithoutNetworkTest, TheInterstitialCallerStillGoesOn) {
+    Vantor::GlobalContext::SetEnvironment(std::make_shared<Vantor::EnvironmentVariables>());
+    Vantor::MediationAdapter::Instance();  // the SDK side exists, but nothing was installed
+    sdk::AdMediation::Init("", sdk::AdMediation::INTERSTITIAL);
+    sdk::AdMediation::LoadInterstitial();
+    RunFrames(40);
+    ASSERT_TRUE(sdk::AdMediation::IsInterstitialReady());
+    GamePlayerPrefs::SetIsFirstGameComplete(false);
+    GameRecord::SetLossCountSinceLastInterstitial(3);
+    int called = 0;
+    auto record = AdsManager::Instance()->ShowInterstitialAd("game complete", [&] { called++; });
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(record->state, AdsState::Fail);
+    EXPECT_EQ(GameRecord::LossCountSinceLastInterstitial(), 3);
+}
+
 TEST_F(AdsManagerTest, RewardedVideoRequestWithoutAVideoStaysAnAttemptAndNeverCallsBack) {
     AdMediation::SetBehaviour(AdMediation::Behaviour::NoFill);
     Ready();
