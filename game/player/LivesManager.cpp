@@ -13,6 +13,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reset.h"
+#include "platform/ui/SceneNavigator.h"
 
 namespace Nuvo::Utils {
 
@@ -101,8 +102,10 @@ void LivesManager::SetLife(int value) { Profile()->SetCurrentLife(value); }
 void LivesManager::SuggestRechargeLives() {
     if (openPopup)
         openPopup(LIVES_POPUP);
+    else if (auto* navigator = ui::SceneNavigator::Instance())
+        navigator->PushPopup(LIVES_POPUP);
     else
-        engine::Log::Warning("No popup opener for LivesPopup");
+        engine::Log::Warning("No scene navigator to open LivesPopup");
 }
 
 void LivesManager::OnUserChoseToRechargeLife() {

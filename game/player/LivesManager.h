@@ -36,8 +36,8 @@ public:
     static constexpr const char* COUNTDOWN_TAG = "LivesCountdown";
     static constexpr const char* LIVES_POPUP = "LivesPopup";
 
-    // Opens a popup scene by name without data. The scene navigation installs its OpenPopup here.
-    // TODO: call the scene navigator's OpenPopup directly once it exists.
+    // Opens a popup scene by name without data; when unset, the scene navigator pushes it.
+    // TODO: the game's scene navigation installs its OpenPopup here once it exists.
     static std::function<void(const std::string& sceneName)> openPopup;
 
     LivesManager();
