@@ -14,6 +14,7 @@
 #include "game/play/GameConsts.h"
 #include "game/player/GameManager.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "tests/support/WorldFixture.h"
 
@@ -92,6 +93,24 @@ public:
     bool gameStarted = false, loading = false;
     std::vector<bool> loadingChanges;
     NoteSimple* startContinue = nullptr;
+};
+
+// Scene widgets as a list of what was shown.
+class RecordingView : public Nuvo::Keyrun::RunSceneView {
+public:
+    void SetBackgroundTrigger(const std::string& trigger) override { triggers.push_back(trigger); }
+    void ShowRecordRow(Nuvo::Keyrun::RecordRow row, int lit, float) override {
+        rows.push_back((row == Nuvo::Keyrun::RecordRow::Stars ? "stars " : "crowns ") + std::to_string(lit));
+    }
+    void FadeOutRecordRows(float) override { ++fadeOuts; }
+    void SetEndlessLabelVisible(bool visible) override { endless = visible; }
+    void ShowScore(int total) override { score = total; }
+    void SetSongInfo(const std::string& title, int best) override { info = title + " " + std::to_string(best); }
+
+    std::vector<std::string> triggers, rows;
+    int fadeOuts = 0, score = -1;
+    bool endless = false;
+    std::string info;
 };
 
 TileData Tap(float start, TileType sub = TileType::Normal) {
@@ -214,6 +233,33 @@ TEST_F(KeyrunGamePlayTest, TwoTileSongNeverReachesAStar) {
     EXPECT_EQ(game->currentNumStar, 0);
     EXPECT_EQ(Counter::GetQuantity("Star"), 0);
     EXPECT_EQ(Counter::GetQuantity("Score"), 20);
+}
+
+TEST_F(KeyrunGamePlayTest, EachStarAndCrownShowsItsRowAndTrigger) {
+    RecordingView view;
+    game->SetSceneView(&view);
+    Load(Taps(9));
+    game->PrepareNewGame();
+    EXPECT_EQ(view.triggers, std::vector<std::string>{"Reset"});
+    EXPECT_EQ(view.score, 0);
+    EXPECT_EQ(view.info, "Song 0");
+    game->StartGame();
+    for (int i = 0; i < 27; ++i) {
+        Press();
+        if (game->isIncreasingSpeed) FinishRamp();
+    }
+    Press();  // sixth at 27 consumed
+    EXPECT_EQ(view.score, 28);
+    EXPECT_EQ(view.triggers, (std::vector<std::string>{"Reset", "FirstStar", "SecondStar", "ThirdStar",
+                                                       "FirstCrown", "SecondCrown", "ThirdCrown"}));
+    EXPECT_EQ(view.rows, (std::vector<std::string>{"stars 1", "stars 2", "stars 3", "crowns 1", "crowns 2",
+                                                   "crowns 3"}));
+    EXPECT_TRUE(view.endless);
+    const int fades = view.fadeOuts;
+    RunFrames(80);  // 1.25 s later the rows fade and the endless label hides
+    EXPECT_EQ(view.fadeOuts, fades + 1);
+    EXPECT_FALSE(view.endless);
+    game->SetSceneView(nullptr);
 }
 
 // ---- Speeds ----
@@ -658,15 +704,16 @@ TEST_F(KeyrunGamePlayTest, AppPauseAndResumeWaitInContinue) {
     game->StartGame();
     EXPECT_EQ(game->currentState, State::Playing);
 
-    // Paused while playing: scrolling and the ramp stop.
+    // Paused by the app while playing: scrolling and the ramp stop.
     game->IncreaseGameSpeed(game->currentRunSpeed, game->currentRunSpeed * 2, 3, 0.1f);
     const int scrolled = field.scrollFrames;
-    game->OnApplicationPause(true);
+    engine::Engine::SetPaused(true);
+    EXPECT_EQ(game->currentState, State::Paused);
     const float speed = game->currentRunSpeed;
     RunFrames(60);
     EXPECT_EQ(field.scrollFrames, scrolled);
     EXPECT_FLOAT_EQ(game->currentRunSpeed, speed);
-    game->OnApplicationPause(false);
+    engine::Engine::SetPaused(false);
     RunFrames(40);
     EXPECT_EQ(game->currentState, State::Continue);
 }
