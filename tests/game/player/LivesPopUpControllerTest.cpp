@@ -9,6 +9,7 @@
 
 #include "framework/EnvironmentVariables.h"
 #include "framework/GlobalContext.h"
+#include "framework/ads/MediationAdapter.h"
 #include "game/foundation/MessageBus.h"
 #include "game/player/GameManager.h"
 #include "game/player/GameRecord.h"
@@ -18,6 +19,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Resources.h"
+#include "platform/sdk/AdMediation.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
@@ -99,6 +101,27 @@ TEST_F(LivesPopUpControllerTest, TheDailyAllowanceCountsLivesAndAFailedVideoGran
     LivesManager::Instance()->SetLife(19);
     popup_->OnRewardedVideoResult(true);
     EXPECT_EQ(LivesManager::Instance()->CurrentLife(), 20);
+}
+
+TEST_F(LivesPopUpControllerTest, AWatchedVideoGrantsItsLivesAndAnEarlyCloseNothing) {
+    using sdk::AdMediation;
+    for (bool watch : {true, false}) {
+        SCOPED_TRACE(watch);
+        AdMediation::SetBehaviour(watch ? AdMediation::Behaviour::Fill : AdMediation::Behaviour::CloseEarly);
+        Vantor::MediationAdapter::OnBeforeSceneLoad();
+        RunFrames(40);  // past the SDK's load delay
+        LivesManager::Instance()->SetLife(5);
+        GameRecord::SetLivesRewardedToday(0);
+        triggers_.clear();
+        popup_->OnActivated();
+        ASSERT_TRUE(buy_->Interactable());
+        item_->BuyEnergySupply();
+        EXPECT_TRUE(LogLines().Contains("Do OnLifeItemClicked (0/10): ShowRewardedVideoAd!"));
+        RunFrames(int(AdMediation::ShowSeconds() * 60) + 5);
+        EXPECT_EQ(LivesManager::Instance()->CurrentLife(), watch ? 7 : 5);
+        EXPECT_EQ(GameRecord::LivesRewardedToday(), watch ? 2 : 0);
+        EXPECT_EQ(triggers_.size(), watch ? 1u : 0u);
+    }
 }
 
 }  // namespace
