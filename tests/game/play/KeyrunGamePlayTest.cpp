@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -10,12 +11,16 @@
 
 #include "framework/EnvironmentVariables.h"
 #include "framework/GlobalContext.h"
+#include "game/foundation/MessageBus.h"
 #include "game/play/Counter.h"
+#include "game/player/ProfileHelper.h"
 #include "game/play/GameConsts.h"
 #include "game/player/GameManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Paths.h"
+#include "platform/engine/Resources.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
@@ -575,6 +580,28 @@ TEST_F(KeyrunGamePlayTest, DiamondsDropOnlyPastTheFirstPassWhilePlaying) {
     Counter::Count("Score", 5);
     for (int i = 0; i < 30; ++i) game->GenerateNextTile();
     EXPECT_EQ(game->diamondDropped, 0);
+}
+
+TEST_F(KeyrunGamePlayTest, PickedBonusTilesPayTheProfile) {
+    const std::string assets = engine::Paths::MakeTempFolder("keyrun-run-assets");
+    engine::Resources::SetSearchPaths({assets});
+    Configs();
+    Nuvo::Utils::MessageBus::MessageBus::Instance()->Initialize();
+    GameManager::Instance()->LoadGameConfigDataFromLocal();
+    auto* profile = Nuvo::Keyrun::ProfileHelper::Instance();
+    profile->Initialize(nullptr);
+    bool loaded = false;
+    profile->InitializeUserData([&](bool ok) { loaded = ok; });
+    ASSERT_TRUE(loaded);
+    const int diamonds = profile->CurrentDiamond();
+    const int lives = profile->CurrentLife();
+    game->ProcessBonusTile(BonusType::Diamond);
+    game->ProcessBonusTile(BonusType::Diamond);
+    game->ProcessBonusTile(BonusType::Life);
+    EXPECT_EQ(profile->CurrentDiamond(), diamonds + 2);
+    EXPECT_EQ(profile->CurrentLife(), lives + 1);
+    std::error_code ec;
+    std::filesystem::remove_all(assets, ec);
 }
 
 // ---- Run states ----
