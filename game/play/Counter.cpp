@@ -26,7 +26,9 @@ CounterState& State() {
 
 }  // namespace
 
-int Counter::Count(const std::string& key, int value) { return State().countData[key] += value; }
+int Counter::Count(const std::string& key, int value) {
+    return State().countData[key] += value;
+}
 
 int Counter::GetQuantity(const std::string& key) {
     auto& data = State().countData;
@@ -45,8 +47,16 @@ void Counter::AddNote(const std::string& keyId, int score) {
     ++State().bad;
 }
 
-void Counter::Remove(const std::string& key) { State().countData.erase(key); }
+void Counter::Remove(const std::string& key) {
+    State().countData.erase(key);
+}
 
-std::unordered_map<std::string, int>& Counter::CountData() { return State().countData; }
-std::unordered_map<std::string, int>& Counter::Notes() { return State().note; }
-int& Counter::Bad() { return State().bad; }
+std::unordered_map<std::string, int>& Counter::CountData() {
+    return State().countData;
+}
+std::unordered_map<std::string, int>& Counter::Notes() {
+    return State().note;
+}
+int& Counter::Bad() {
+    return State().bad;
+}

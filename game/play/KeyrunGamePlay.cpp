@@ -165,9 +165,15 @@ void KeyrunGamePlay::ResetGame() {
     // 11.
     currentState = GameState::Initialized;
     switch (n % 3) {
-        case 1: dataCountUsedInSpeedCalculating = n - 1; break;
-        case 2: dataCountUsedInSpeedCalculating = n + 1; break;
-        default: dataCountUsedInSpeedCalculating = n; break;
+        case 1:
+            dataCountUsedInSpeedCalculating = n - 1;
+            break;
+        case 2:
+            dataCountUsedInSpeedCalculating = n + 1;
+            break;
+        default:
+            dataCountUsedInSpeedCalculating = n;
+            break;
     }
 
     // 12.
@@ -260,10 +266,11 @@ void KeyrunGamePlay::GenerateNextTile() {
     bool withDiamond = false;
     if (currentState == GameState::Playing && numTileGenerated > n && !recordDual) {
         if (auto* configs = Configs()) {
-            withDiamond = diamondDropped < configs->maxDiamondPerGame &&
-                          currentRunSpeed >= configs->speedToDropDiamond &&
-                          Counter::GetQuantity(Counter::KeyScore) >= configs->scoreToDropDiamond &&
-                          std::uniform_real_distribution<float>(0.0f, 1.001f)(random_) <= configs->diamondChance;
+            withDiamond =
+                diamondDropped < configs->maxDiamondPerGame &&
+                currentRunSpeed >= configs->speedToDropDiamond &&
+                Counter::GetQuantity(Counter::KeyScore) >= configs->scoreToDropDiamond &&
+                std::uniform_real_distribution<float>(0.0f, 1.001f)(random_) <= configs->diamondChance;
         }
     }
     if (withDiamond) ++diamondDropped;
@@ -320,7 +327,8 @@ void KeyrunGamePlay::IncreaseGameSpeed(float startSpeed, float target, float dur
         return;
     }
     rampTask_.Kill();
-    rampTask_ = ui::Scheduler::Default().RunTask(C_SmoothIncreasingSpeed(startSpeed, target, duration, timeStep));
+    rampTask_ =
+        ui::Scheduler::Default().RunTask(C_SmoothIncreasingSpeed(startSpeed, target, duration, timeStep));
 }
 
 engine::Routine KeyrunGamePlay::C_SmoothIncreasingSpeed(float startSpeed, float target, float duration,
@@ -348,7 +356,7 @@ int KeyrunGamePlay::GetNumTileTillNextStar(int currentStar) const {
 
 void KeyrunGamePlay::ShowRecordProgress(int stars) {
     if (stars < 1 || stars > 6) return;
-    static const char* kTriggers[] = {TRIGGER_FIRST_STAR,  TRIGGER_SECOND_STAR, TRIGGER_THIRD_STAR,
+    static const char* kTriggers[] = {TRIGGER_FIRST_STAR,  TRIGGER_SECOND_STAR,  TRIGGER_THIRD_STAR,
                                       TRIGGER_FIRST_CROWN, TRIGGER_SECOND_CROWN, TRIGGER_THIRD_CROWN};
     if (stars <= 3) {
         View().SetParticles(RunParticles::StarDust, true, stars * 10);

@@ -1,5 +1,3 @@
-#include "game/play/KeyrunGamePlay.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,9 +11,10 @@
 #include "framework/GlobalContext.h"
 #include "game/foundation/MessageBus.h"
 #include "game/play/Counter.h"
-#include "game/player/ProfileHelper.h"
 #include "game/play/GameConsts.h"
+#include "game/play/KeyrunGamePlay.h"
 #include "game/player/GameManager.h"
+#include "game/player/ProfileHelper.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -110,7 +109,9 @@ public:
     void FadeOutRecordRows(float) override { ++fadeOuts; }
     void SetEndlessLabelVisible(bool visible) override { endless = visible; }
     void ShowScore(int total) override { score = total; }
-    void SetSongInfo(const std::string& title, int best) override { info = title + " " + std::to_string(best); }
+    void SetSongInfo(const std::string& title, int best) override {
+        info = title + " " + std::to_string(best);
+    }
 
     std::vector<std::string> triggers, rows;
     int fadeOuts = 0, score = -1;
@@ -279,11 +280,8 @@ TEST_F(KeyrunGamePlayTest, ScrollSpeedFollowsTheTempo) {
     };
     // tiles per second = BPM / 60 * tpq * 4 / 2^denominator / 96.
     const Case cases[] = {
-        {60, 96, 2, 1.0f, 1.0f},
-        {90, 96, 2, 1.0f, 1.5f},
-        {60, 192, 2, 1.0f, 2.0f},
-        {60, 96, 3, 1.0f, 0.5f},
-        {60, 96, 2, 1.5f, 1.5f},
+        {60, 96, 2, 1.0f, 1.0f}, {90, 96, 2, 1.0f, 1.5f}, {60, 192, 2, 1.0f, 2.0f},
+        {60, 96, 3, 1.0f, 0.5f}, {60, 96, 2, 1.5f, 1.5f},
     };
     auto& top = engine::GameObject::Create("mark0");
     auto& bottom = engine::GameObject::Create("mark1");
@@ -348,7 +346,8 @@ TEST_F(KeyrunGamePlayTest, StarsAndCrownsRaiseTheSpeedFromTheThirdStar) {
     EXPECT_EQ(reachedAt, (std::vector<int>{30, 60, 90, 120, 180, 270}));
     EXPECT_EQ(Counter::GetQuantity("Star"), 6);
     // Stars 1 and 2 keep x1.0; then 1.1, 1.25, 1.5, 1.8; then x1.05 at 300 and 330.
-    const std::vector<float> expected = {1.0f, 1.0f, 1.1f, 1.25f, 1.5f, 1.8f, 1.8f * 1.05f, 1.8f * 1.05f * 1.05f};
+    const std::vector<float> expected = {1.0f, 1.0f, 1.1f,         1.25f,
+                                         1.5f, 1.8f, 1.8f * 1.05f, 1.8f * 1.05f * 1.05f};
     ASSERT_EQ(speedAfter.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
@@ -495,8 +494,12 @@ TEST_F(KeyrunGamePlayTest, TimeGapBetweenTilesIsDrawnFromTheLocalSpeed) {
 }
 
 TEST_F(KeyrunGamePlayTest, DualPairsShareARowTwoColumnsApart) {
-    std::vector<TileData> tiles = {Tap(0), Tap(0.5f, TileType::Dual), Tap(0.5f, TileType::Dual),
-                                   Tap(1.0f, TileType::Dual), Tap(1.0f, TileType::Dual), Tap(1.5f)};
+    std::vector<TileData> tiles = {Tap(0),
+                                   Tap(0.5f, TileType::Dual),
+                                   Tap(0.5f, TileType::Dual),
+                                   Tap(1.0f, TileType::Dual),
+                                   Tap(1.0f, TileType::Dual),
+                                   Tap(1.5f)};
     Load(tiles);
     game->PrepareNewGame();
     const auto& p = field.placed;
