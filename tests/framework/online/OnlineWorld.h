@@ -1,0 +1,89 @@
+#pragma once
+// A test world for the framework's online clients: settings pointing the web services at a fake of the
+// maker's servers, a framework root to host requests, real-time waits for the loopback transfers, and a
+// restart that keeps the data folder.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/EnvironmentVariables.h"
+#include "framework/GlobalContext.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Paths.h"
+#include "platform/engine/Reset.h"
+#include "tests/support/FakeMakerServer.h"
+#include "tests/support/WorldFixture.h"
+
+namespace testsupport {
+
+class OnlineWorld : public WorldFixture {
+protected:
+    void SetUp() override {
+        WorldFixture::SetUp();
+        InstallSettings(server_.BaseUrl());
+        StartRoot();
+    }
+
+    void InstallSettings(const std::string& webServiceUrl) {
+        auto env = std::make_shared<Vantor::EnvironmentVariables>();
+        auto keys = server_.Keys();
+        env->android.appName = "Keyrun";
+        env->android.publicKey = keys.publicKey;
+        env->android.privateKey1 = keys.privateKey1;
+        env->android.privateKey2 = keys.privateKey2;
+        env->android.privateKey3 = keys.privateKey3;
+        env->webServiceUrl = webServiceUrl;
+        Vantor::GlobalContext::SetEnvironment(env);
+    }
+    // Web services at an address where nothing listens.
+    void CutNetwork() { InstallSettings(HttpServer::RefusedUrl("/")); }
+
+    void StartRoot() { engine::GameObject::Create("Global Context").AddComponent<Vantor::GlobalContext>(); }
+
+    // The app stops and starts again on the same data folder.
+    void Restart() {
+        engine::ResetWorld();
+        engine::Paths::SetPersistentDataPath(DataDir());
+        InstallSettings(server_.BaseUrl());
+        StartRoot();
+    }
+
+    // Answers the endpoint's calls in turn with the given replies; the last one repeats.
+    void AnswerInTurn(const std::string& path, std::vector<Reply> replies) {
+        auto shared = std::make_shared<const std::vector<Reply>>(std::move(replies));
+        auto count = std::make_shared<std::atomic<size_t>>(0);
+        server_.OnCall(path, [shared, count](const MakerCall&) {
+            size_t n = count->fetch_add(1);
+            return (*shared)[n < shared->size() ? n : shared->size() - 1];
+        });
+    }
+
+    // Runs frames until the condition holds or the real time is up (the transfers run in real time).
+    bool WaitFor(const std::function<bool()>& done, double seconds = 10) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    // Frames for a while, to show that nothing more arrives.
+    void Settle(double seconds = 0.2) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    FakeMakerServer server_;
+};
+
+}  // namespace testsupport
