@@ -15,6 +15,7 @@
 #include "platform/engine/Paths.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Window.h"
+#include "platform/engine/audio/Audio.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     engine::Log::Info("keyrun starting; data folder " + engine::Paths::PersistentDataPath());
     engine::Time::SetTargetFrameRate(60);
     engine::Window::Open();  // headless when there is no display
+    engine::Audio::Init(engine::AudioDeviceKind::Sdl);  // falls back to silence without a sound card
     android::RegisterDesktopStandIns();
     Vantor::GlobalContext::RegisterStartupHook();
     Vantor::NativeAlertView::RegisterStartupHook();
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
     engine::Engine::Boot();
     engine::Engine::Run();
     engine::Engine::Shutdown();
+    engine::Audio::Shutdown();
     engine::Window::Close();
     engine::Log::Info("keyrun stopped");
     return 0;
