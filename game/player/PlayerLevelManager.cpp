@@ -32,9 +32,13 @@ engine::Ref<PlayerLevelManager>& Registered() {
 
 std::function<void(int note)> PlayerLevelManager::playNote;
 
-PlayerLevelManager* PlayerLevelManager::Instance() { return Registered().Get(); }
+PlayerLevelManager* PlayerLevelManager::Instance() {
+    return Registered().Get();
+}
 
-int PlayerLevelManager::PlayerLevel() const { return engine::Prefs::GetInt(PREF_PLAYER_LEVEL, 0); }
+int PlayerLevelManager::PlayerLevel() const {
+    return engine::Prefs::GetInt(PREF_PLAYER_LEVEL, 0);
+}
 
 void PlayerLevelManager::SetPlayerLevel(int value) {
     engine::Prefs::SetInt(PREF_PLAYER_LEVEL, value);
@@ -42,7 +46,9 @@ void PlayerLevelManager::SetPlayerLevel(int value) {
     ProfileHelper::Instance()->CurrentPlayerLevel = value;
 }
 
-int PlayerLevelManager::CurrentXP() const { return engine::Prefs::GetInt(PREF_CURRENT_XP, 0); }
+int PlayerLevelManager::CurrentXP() const {
+    return engine::Prefs::GetInt(PREF_CURRENT_XP, 0);
+}
 
 void PlayerLevelManager::SetCurrentXP(int value) {
     engine::Prefs::SetInt(PREF_CURRENT_XP, value);
@@ -50,7 +56,9 @@ void PlayerLevelManager::SetCurrentXP(int value) {
     ProfileHelper::Instance()->CurrentXP = value;
 }
 
-float PlayerLevelManager::CalcXPReward(int score) const { return scoreToXPModifier * static_cast<float>(score); }
+float PlayerLevelManager::CalcXPReward(int score) const {
+    return scoreToXPModifier * static_cast<float>(score);
+}
 
 void PlayerLevelManager::Start() {
     auto& instance = Registered();
@@ -71,12 +79,13 @@ void PlayerLevelManager::OnDestroy() {
 }
 
 void PlayerLevelManager::ReadRemoteConfig() {
-    playerMaxLevel = ZibUtilities::GetFlightValue<int>(CONFIG_TABLE, "PlayerMaxLevel", CONFIG_COLUMN, DEFAULT_MAX_LEVEL);
+    playerMaxLevel =
+        ZibUtilities::GetFlightValue<int>(CONFIG_TABLE, "PlayerMaxLevel", CONFIG_COLUMN, DEFAULT_MAX_LEVEL);
     const int scoreToXP =
         ZibUtilities::GetFlightValue<int>(CONFIG_TABLE, "ScoreToXP", CONFIG_COLUMN, DEFAULT_SCORE_TO_XP);
     if (scoreToXP != 0) scoreToXPModifier = 1.0f / static_cast<float>(scoreToXP);
-    playerLvXPReqs =
-        ZibUtilities::GetFlightValueAsIntArray(CONFIG_TABLE, "PlayerLevelXPReqs", CONFIG_COLUMN, DEFAULT_XP_REQS);
+    playerLvXPReqs = ZibUtilities::GetFlightValueAsIntArray(CONFIG_TABLE, "PlayerLevelXPReqs", CONFIG_COLUMN,
+                                                            DEFAULT_XP_REQS);
 }
 
 int PlayerLevelManager::GetXPReqForLevel(int level) const {
@@ -89,12 +98,15 @@ std::array<float, 2> PlayerLevelManager::GetXPRangeForLevel(int level) const {
     return {static_cast<float>(GetXPReqForLevel(level)), static_cast<float>(GetXPReqForLevel(level + 1))};
 }
 
-void PlayerLevelManager::SetCurrentXPRange() { curPlayerXPRange = GetXPRangeForLevel(PlayerLevel()); }
+void PlayerLevelManager::SetCurrentXPRange() {
+    curPlayerXPRange = GetXPRangeForLevel(PlayerLevel());
+}
 
 int PlayerLevelManager::GetXPReqForNextLevel() const {
     const int next = PlayerLevel() + 1;
     if (next >= playerMaxLevel) return BEYOND_TABLE_STEP;
-    if (next >= 0 && next < static_cast<int>(playerLvXPReqs.size())) return playerLvXPReqs[static_cast<size_t>(next)];
+    if (next >= 0 && next < static_cast<int>(playerLvXPReqs.size()))
+        return playerLvXPReqs[static_cast<size_t>(next)];
     return BEYOND_TABLE_STEP;
 }
 
@@ -147,8 +159,8 @@ void PlayerLevelManager::OnPlayerRewardXP(int earnedXP) {
         ratio = CalcCurXPPercentage(total);
     }
     levelsGainedThisSong += gained;
-    ZibUtilities::LogFormat("newPlayerLevel: {0}, levelsGained: {1},  curXP: {2}, xpPercentRem: {3} ", PlayerLevel(),
-                            gained, CurrentXP(), ratio);
+    ZibUtilities::LogFormat("newPlayerLevel: {0}, levelsGained: {1},  curXP: {2}, xpPercentRem: {3} ",
+                            PlayerLevel(), gained, CurrentXP(), ratio);
 }
 
 void PlayerLevelManager::InitOnTickRewardXP(float rewardXP) {

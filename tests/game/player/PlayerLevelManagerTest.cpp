@@ -1,5 +1,3 @@
-#include "game/player/PlayerLevelManager.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,12 +11,14 @@
 #include "framework/GlobalContext.h"
 #include "game/foundation/MessageBus.h"
 #include "game/player/GameManager.h"
+#include "game/player/PlayerLevelManager.h"
 #include "game/player/ProfileHelper.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Reset.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/Time.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
@@ -78,10 +78,11 @@ protected:
         engine::Prefs::SetInt("CurrentXP", xp);
     }
     // A started level bar with its two labels and bar.
-    PlayerLevelManager& MakeBar() {
+    PlayerLevelManager& MakeBar(float levelFontSize = 40) {
         auto& object = engine::GameObject::Create("LevelBar");
         auto& bar = object.AddComponent<PlayerLevelManager>();
         bar.lbPlayerLevel = &engine::GameObject::Create("Level", &object).AddComponent<ui::Label>();
+        bar.lbPlayerLevel->SetFontSize(levelFontSize);
         bar.lbXPToNextLevel = &engine::GameObject::Create("ToNext", &object).AddComponent<ui::Label>();
         bar.progressBar = &engine::GameObject::Create("Bar", &object).AddComponent<ui::ProgressBar>();
         RunFrames(1);
@@ -99,12 +100,20 @@ TEST_F(PlayerLevelManagerTest, RequirementsFollowTheTableAndGrowBeyondIt) {
         int level;
         int required;
     } cases[] = {
-        {nullptr, 0, 0},      {nullptr, 1, 1},       {nullptr, 19, 7078},   {nullptr, 20, 10000},
-        {nullptr, 21, 10000}, {nullptr, 22, 20000},  {nullptr, 40, 200000}, {nullptr, 41, 210000},
+        {nullptr, 0, 0},
+        {nullptr, 1, 1},
+        {nullptr, 19, 7078},
+        {nullptr, 20, 10000},
+        {nullptr, 21, 10000},
+        {nullptr, 22, 20000},
+        {nullptr, 40, 200000},
+        {nullptr, 41, 210000},
         {nullptr, -1, -210000},
         // A remote table shorter than the player's level: never read past its end.
-        {"0,10,30", 2, 30},   {"0,10,30", 3, 10000}, {"0,10,30", 5, 30000},
-        {"0,x,30", 1, 0},     // an entry that does not convert
+        {"0,10,30", 2, 30},
+        {"0,10,30", 3, 10000},
+        {"0,10,30", 5, 30000},
+        {"0,x,30", 1, 0},  // an entry that does not convert
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.table ? c.table : "built-in") + " level " + std::to_string(c.level));
@@ -140,11 +149,9 @@ TEST_F(PlayerLevelManagerTest, ToNextLevelAndTheBar) {
         int toNext;
         float fill;
     } cases[] = {
-        {0, 0, 1, 0.0f},
-        {1, 5, 6, 0.4f},
-        {1, 11, 10000, 1.0f},  // exactly on the upper bound
-        {1, 0, 10000, 0.0f},   // below the range
-        {20, 10000, 10000, 1.0f},  // a range without width
+        {0, 0, 1, 0.0f},          {1, 5, 6, 0.4f}, {1, 11, 10000, 1.0f},  // exactly on the upper bound
+        {1, 0, 10000, 0.0f},                                              // below the range
+        {20, 10000, 10000, 1.0f},                                         // a range without width
         {19, 7078, 2922, 0.0f},
     };
     for (const auto& c : cases) {
@@ -209,7 +216,8 @@ TEST_F(PlayerLevelManagerTest, APayoutCreditsWholeUnitsAndEndsWithWhatRemainsAtA
             RunFrames(1, step);
             ++frames;
             // What was credited is what the integer part of the amount still to pay lost.
-            EXPECT_EQ(bar.CurrentXP() - lastXP, static_cast<int>(before) - static_cast<int>(bar.RemainingRewardXP()));
+            EXPECT_EQ(bar.CurrentXP() - lastXP,
+                      static_cast<int>(before) - static_cast<int>(bar.RemainingRewardXP()));
             lastXP = bar.CurrentXP();
         }
         EXPECT_FALSE(bar.IsPayingOut());
@@ -238,6 +246,15 @@ TEST_F(PlayerLevelManagerTest, APayoutEndingExactlyOnARequirementGainsThatLevel)
     }
 }
 
+TEST_F(PlayerLevelManagerTest, APayoutRunsOnUnscaledTime) {
+    auto& bar = MakeBar();
+    engine::Time::SetTimeScale(0);  // a paused game
+    bar.InitOnTickRewardXP(10);
+    RunFrames(160);
+    EXPECT_FALSE(bar.IsPayingOut());
+    EXPECT_EQ(bar.CurrentXP(), 10);
+}
+
 TEST_F(PlayerLevelManagerTest, ASecondPayoutWhileOneRunsIsIgnored) {
     auto& bar = MakeBar();
     bar.InitOnTickRewardXP(30);
@@ -259,8 +276,8 @@ TEST_F(PlayerLevelManagerTest, LevelsWithoutWidthAndTheMaximum) {
         int levelAfter;
         int levelNotes;
     } cases[] = {
-        {20, 10000, 1, 21, 1},      // levels 20 and 21 both need 10000: the next step passes
-        {40, 300000, 10, 40, 0},    // the maximum: nothing added, and no level cue
+        {20, 10000, 1, 21, 1},    // levels 20 and 21 both need 10000: the next step passes
+        {40, 300000, 10, 40, 0},  // the maximum: nothing added, and no level cue
         {39, 199999, 5, 40, 1},
     };
     for (const auto& c : cases) {
@@ -339,9 +356,7 @@ TEST_F(PlayerLevelManagerTest, TheFirstStartedBarIsTheInstanceUntilItIsDestroyed
 }
 
 TEST_F(PlayerLevelManagerTest, TheLevelLabelGrowsOnALevelUpAndShrinksBack) {
-    auto& bar = MakeBar();
-    bar.lbPlayerLevel->SetFontSize(40);
-    bar.Start();  // remembers the size set above
+    auto& bar = MakeBar(40);
     ASSERT_EQ(bar.BasePlayerLevelFontSize(), 40.0f);
     ASSERT_TRUE(bar.OnPlayerLevelUp());
     EXPECT_EQ(bar.lbPlayerLevel->FontSize(), 84.0f);
