@@ -9,6 +9,7 @@
 #include "framework/GlobalContext.h"
 #include "framework/NativeAlertView.h"
 #include "framework/ads/MediationAdapter.h"
+#include "framework/telemetry/VtCrashLoggerBridge.h"
 #include "platform/android/desktop/DesktopStandIns.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     Vantor::GlobalContext::RegisterStartupHook();
     Vantor::NativeAlertView::RegisterStartupHook();
     Vantor::MediationAdapter::RegisterStartupHook();
+    Vantor::VtCrashLoggerBridge::RegisterStartupHook();
     engine::Engine::Boot();
     engine::Engine::Run();
     engine::Engine::Shutdown();

@@ -3,6 +3,7 @@
 #include "platform/android/JavaRegistry.h"
 #include "platform/android/Player.h"
 #include "platform/android/desktop/AlertViewStandIn.h"
+#include "platform/android/desktop/CrashLoggerStandIn.h"
 #include "platform/android/desktop/LocaleStandIn.h"
 #include "platform/android/desktop/PlayerStandIn.h"
 #include "platform/android/desktop/SecureSettingsStandIn.h"
@@ -16,6 +17,7 @@ void RegisterDesktopStandIns() {
     JavaRegistry::RegisterDefault(LocaleStandIn::CLASS_NAME,
                                   [] { return std::make_shared<LocaleStandIn>(); });
     RegisterAlertViewStandIn();
+    RegisterCrashLoggerStandIn();
 }
 
 }  // namespace android
