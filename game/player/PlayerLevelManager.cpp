@@ -188,8 +188,7 @@ void PlayerLevelManager::TickRewardXP(float deltaTime) {
     if (last) t = remaining;
     totalRewardXP = remaining - t;
     const int a = CurrentXP();
-    const auto [lo, hi] = curPlayerXPRange;
-    (void)lo;
+    const float hi = curPlayerXPRange[1];
 
     const int before = static_cast<int>(remaining);
     const int after = static_cast<int>(totalRewardXP);
