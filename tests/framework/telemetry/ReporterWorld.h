@@ -1,0 +1,98 @@
+#pragma once
+// A test world for the error and crash reporters: settings pointing the web services at a fake of the
+// maker's servers (whose answer a test can switch), a framework root, real-time waits for the loopback
+// transfers and a restart that keeps the data folder.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "framework/EnvironmentVariables.h"
+#include "framework/GlobalContext.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Paths.h"
+#include "platform/engine/Reset.h"
+#include "tests/support/FakeMakerServer.h"
+#include "tests/support/WorldFixture.h"
+
+namespace testsupport {
+
+class ReporterWorld : public WorldFixture {
+public:
+    // Answers a test can switch to.
+    static constexpr int ACCEPT = 200;
+    static constexpr int REFUSE = 1;  // the error envelope, with status 200
+
+protected:
+    static constexpr const char* ERROR_PATH = "vantorPlatform/submitErrorLog.php";
+    static constexpr const char* CRASH_PATH = "vantorPlatform/submitCrashLog.php";
+    static constexpr const char* CIPHER_KEY = "0123456789abcdefghijklmnopqrstuv";
+    void SetUp() override {
+        WorldFixture::SetUp();
+        InstallSettings();
+        auto answer = answer_;
+        auto handler = [answer](const MakerCall&) {
+            int code = answer->load();
+            if (code == ACCEPT) return FakeMakerServer::Result("ok");
+            if (code == REFUSE) return FakeMakerServer::Error("REFUSED", "not stored");
+            return FakeMakerServer::Raw("trouble", code);
+        };
+        server_.OnCall(ERROR_PATH, handler);
+        server_.OnCall(CRASH_PATH, handler);
+    }
+
+    void InstallSettings() {
+        auto env = std::make_shared<Vantor::EnvironmentVariables>();
+        auto keys = server_.Keys();
+        env->android.appName = "Keyrun";
+        env->android.publicKey = keys.publicKey;
+        env->android.privateKey1 = keys.privateKey1;
+        env->android.privateKey2 = keys.privateKey2;
+        env->android.privateKey3 = keys.privateKey3;
+        env->webServiceUrl = server_.BaseUrl();
+        env->logServerUrl = server_.BaseUrl();
+        env->stringCipherKey = CIPHER_KEY;
+        Vantor::GlobalContext::SetEnvironment(env);
+    }
+
+    // The framework root; its first frame creates the reporters.
+    void StartRoot() {
+        engine::GameObject::Create("Global Context").AddComponent<Vantor::GlobalContext>();
+        RunFrames(2);
+    }
+
+    // The app stops without saving anything more and starts again on the same data folder.
+    void Restart() {
+        engine::ResetWorld();
+        engine::Paths::SetPersistentDataPath(DataDir());
+        InstallSettings();
+    }
+
+    void SetAnswer(int code) { answer_->store(code); }
+
+    bool WaitFor(const std::function<bool()>& done, double seconds = 10) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    void Settle(double seconds = 0.3) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    FakeMakerServer server_;
+    std::shared_ptr<std::atomic<int>> answer_ = std::make_shared<std::atomic<int>>(ACCEPT);
+};
+
+}  // namespace testsupport
