@@ -15,7 +15,8 @@ const android::JavaClass& VtCrashLoggerBridge::CrashLoggerPlugin() {
 }
 
 void VtCrashLoggerBridge::BeforeSceneLoad() {
-    EventCenter::RegisterEvent<OnGlobalContextReadyEvent>(EventCenter::EventCallback(&VtCrashLoggerBridge::Init));
+    EventCenter::RegisterEvent<OnGlobalContextReadyEvent>(
+        EventCenter::EventCallback(&VtCrashLoggerBridge::Init));
 }
 
 void VtCrashLoggerBridge::RegisterStartupHook() {
@@ -32,7 +33,8 @@ void VtCrashLoggerBridge::Init() {
     plugin.CallStatic(PluginNames::CRASH_LOGGER_SEND_QUEUED_LOGS);
 }
 
-void VtCrashLoggerBridge::OnLogFinished(bool success, const std::string& result, const std::string& errorCode) {
+void VtCrashLoggerBridge::OnLogFinished(bool success, const std::string& result,
+                                        const std::string& errorCode) {
     if (!success) {
         VtDebug::LogError("VtCrashLoggerBridge.OnLogFinished: errorCode=" + errorCode + ",result=" + result);
         return;

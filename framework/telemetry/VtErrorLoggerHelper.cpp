@@ -24,7 +24,8 @@ bool ChannelClosed() {
 }
 
 // Writes at once, waits one frame, then lets the next write start.
-engine::Routine SaveProcess(std::weak_ptr<int> life, std::function<void()> write, std::function<void()> done) {
+engine::Routine SaveProcess(std::weak_ptr<int> life, std::function<void()> write,
+                            std::function<void()> done) {
     if (life.expired()) co_return;
     write();
     co_await engine::NextFrame{};
@@ -133,7 +134,8 @@ void VtErrorLoggerHelper::LoadFromCache() {
         }
         auto list = Json::parse(*text, nullptr, false);
         if (list.is_discarded() || !list.is_array()) {
-            VtDebug::LogError("VtErrorLoggerHelper: cache is not readable, path=" + Paths::Combine(docs, FILE_NAME));
+            VtDebug::LogError("VtErrorLoggerHelper: cache is not readable, path=" +
+                              Paths::Combine(docs, FILE_NAME));
             return;
         }
         for (const auto& element : list) {
@@ -153,7 +155,8 @@ void VtErrorLoggerHelper::LoadFromCache() {
 }
 
 bool VtErrorLoggerHelper::IsVersionMismatched() {
-    if (engine::Prefs::HasKey(VERSION_KEY) && engine::Prefs::GetString(VERSION_KEY) == buildVersion) return false;
+    if (engine::Prefs::HasKey(VERSION_KEY) && engine::Prefs::GetString(VERSION_KEY) == buildVersion)
+        return false;
     engine::Prefs::SetString(VERSION_KEY, buildVersion);
     engine::Prefs::Save();
     return true;

@@ -46,7 +46,8 @@ void CrashLoggerStandIn::AddCrash(std::string text) {
 }
 
 void RegisterCrashLoggerStandIn() {
-    JavaRegistry::RegisterDefault(CrashLoggerStandIn::CLASS_NAME, [] { return std::make_shared<CrashLoggerStandIn>(); });
+    JavaRegistry::RegisterDefault(CrashLoggerStandIn::CLASS_NAME,
+                                  [] { return std::make_shared<CrashLoggerStandIn>(); });
 }
 
 }  // namespace android

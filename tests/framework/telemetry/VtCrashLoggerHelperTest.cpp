@@ -1,5 +1,3 @@
-#include "framework/telemetry/VtCrashLoggerHelper.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +7,7 @@
 #include "framework/ApplicationInfo.h"
 #include "framework/telemetry/PrivacyHelper.h"
 #include "framework/telemetry/VtCrashLoggerBridge.h"
+#include "framework/telemetry/VtCrashLoggerHelper.h"
 #include "platform/android/JavaRegistry.h"
 #include "platform/android/desktop/CrashLoggerStandIn.h"
 #include "tests/framework/telemetry/ReporterWorld.h"
@@ -52,7 +51,8 @@ TEST_F(VtCrashLoggerHelperTest, HeldCrashesArePostedSignedAndForgottenOnceAccept
     native_->AddCrash("OutOfMemoryError at b");
     Launch();
     ASSERT_TRUE(WaitFor([&] { return native_->Crashes().empty(); }));
-    EXPECT_EQ(SentCrashLogs(), (Strings{Expected("NullPointerException at a"), Expected("OutOfMemoryError at b")}));
+    EXPECT_EQ(SentCrashLogs(),
+              (Strings{Expected("NullPointerException at a"), Expected("OutOfMemoryError at b")}));
     for (const auto& call : server_.Calls(CRASH_PATH)) {
         EXPECT_TRUE(call.signatureValid);
         EXPECT_EQ(call.FieldNames(), (Strings{"appName", "crashLog", "publicKey", "hash"}));
@@ -79,7 +79,8 @@ TEST_P(VtCrashLoggerFailureTest, AFailedPostKeepsTheCrashForTheNextStart) {
     EXPECT_EQ(SentCrashLogs(), (Strings{Expected("crash one"), Expected("crash one")}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, VtCrashLoggerFailureTest, ::testing::Values(500, testsupport::ReporterWorld::REFUSE));
+INSTANTIATE_TEST_SUITE_P(Answers, VtCrashLoggerFailureTest,
+                         ::testing::Values(500, testsupport::ReporterWorld::REFUSE));
 
 TEST_F(VtCrashLoggerHelperTest, AnIdenticalCrashInOneRunIsAcknowledgedWithoutAPost) {
     native_->AddCrash("same");

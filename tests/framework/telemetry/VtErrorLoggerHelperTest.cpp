@@ -1,5 +1,3 @@
-#include "framework/telemetry/VtErrorLoggerHelper.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +9,7 @@
 #include "framework/Json.h"
 #include "framework/Paths.h"
 #include "framework/telemetry/PrivacyHelper.h"
+#include "framework/telemetry/VtErrorLoggerHelper.h"
 #include "platform/engine/Prefs.h"
 #include "tests/framework/telemetry/ReporterWorld.h"
 
@@ -38,8 +37,8 @@ protected:
     // The descriptions in the cache file, read the way the helper reads it.
     static std::vector<std::string> CachedOnDisk() {
         std::vector<std::string> out;
-        auto raw = Vantor::FileHelper::LoadFile(Vantor::Paths::DocumentsDirectory(), VtErrorLoggerHelper::FILE_NAME,
-                                                false);
+        auto raw = Vantor::FileHelper::LoadFile(Vantor::Paths::DocumentsDirectory(),
+                                                VtErrorLoggerHelper::FILE_NAME, false);
         if (!raw) return out;
         auto list = Vantor::Json::parse(Vantor::AES::Decrypt(*raw), nullptr, false);
         if (!list.is_array()) return {"<not an array>"};
@@ -64,8 +63,9 @@ TEST_F(VtErrorLoggerHelperTest, AReportIsPostedSignedWithItsFieldsInOrderAndTheD
     EXPECT_EQ(call.Field("errorDescription"), "Error loading user data");
     EXPECT_EQ(call.Field("additionalInfo"), "null" + Errors().DeviceText());
     EXPECT_EQ(Occurrences(call.Field("additionalInfo"), ",Device ID="), 1u);
-    EXPECT_NE(call.Field("additionalInfo").find(",Device ID=" + Vantor::ApplicationInfo::Udid() + ",Device Model="),
-              std::string::npos);
+    EXPECT_NE(
+        call.Field("additionalInfo").find(",Device ID=" + Vantor::ApplicationInfo::Udid() + ",Device Model="),
+        std::string::npos);
     EXPECT_EQ(call.Field("version"), Errors().BuildVersion());
     ASSERT_TRUE(WaitFor([&] { return !Errors().IsSending() && CachedOnDisk().size() == 1; }));
     EXPECT_EQ(CachedOnDisk(), (std::vector<std::string>{"Error loading user data"}));
@@ -127,7 +127,8 @@ TEST_P(VtErrorLoggerFailureTest, AFailedPostWaitsForTheNextReportThenTheQueueDra
     EXPECT_EQ(CachedOnDisk(), (std::vector<std::string>{"A", "B", "C"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, VtErrorLoggerFailureTest, ::testing::Values(500, testsupport::ReporterWorld::REFUSE));
+INSTANTIATE_TEST_SUITE_P(Answers, VtErrorLoggerFailureTest,
+                         ::testing::Values(500, testsupport::ReporterWorld::REFUSE));
 
 TEST_F(VtErrorLoggerHelperTest, WhileOptedOutNothingIsQueuedOrSent) {
     StartRoot();
@@ -136,7 +137,8 @@ TEST_F(VtErrorLoggerHelperTest, WhileOptedOutNothingIsQueuedOrSent) {
     Settle();
     EXPECT_EQ(Posts(), 0u);
     EXPECT_TRUE(Errors().QueuedLogs().empty());
-    EXPECT_FALSE(Vantor::FileHelper::IsFileExist(Vantor::Paths::DocumentsDirectory(), VtErrorLoggerHelper::FILE_NAME));
+    EXPECT_FALSE(
+        Vantor::FileHelper::IsFileExist(Vantor::Paths::DocumentsDirectory(), VtErrorLoggerHelper::FILE_NAME));
 }
 
 TEST_F(VtErrorLoggerHelperTest, AnUnreadableCacheIsLoggedAndStartsEmpty) {
@@ -144,7 +146,8 @@ TEST_F(VtErrorLoggerHelperTest, AnUnreadableCacheIsLoggedAndStartsEmpty) {
     Errors().Log("seen", "x");
     ASSERT_TRUE(WaitFor([&] { return CachedOnDisk().size() == 1; }));
     Restart();
-    Vantor::FileHelper::SaveFile(Vantor::Paths::DocumentsDirectory(), VtErrorLoggerHelper::FILE_NAME, "", false);
+    Vantor::FileHelper::SaveFile(Vantor::Paths::DocumentsDirectory(), VtErrorLoggerHelper::FILE_NAME, "",
+                                 false);
     StartRoot();
     EXPECT_TRUE(Errors().CachedErrors().empty());
     EXPECT_TRUE(LogLines().Contains("VtErrorLoggerHelper: file is null, path="));
