@@ -11,6 +11,7 @@
 #include "platform/engine/Paths.h"
 #include "platform/engine/Reset.h"
 #include "platform/engine/SafeFile.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
@@ -22,27 +23,7 @@ using engine::LogLevel;
 
 constexpr const char* SECURE = "android.provider.Settings$Secure";
 
-// Sets (or clears, with nullopt) an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 class DesktopStandInsTest : public testsupport::WorldFixture {
 protected:

@@ -18,6 +18,7 @@
 #include "platform/engine/Reset.h"
 #include "platform/engine/SafeFile.h"
 #include "platform/engine/Time.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
@@ -26,26 +27,7 @@ namespace fs = std::filesystem;
 using engine::Application;
 using engine::RuntimePlatform;
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 class ApplicationTest : public testsupport::WorldFixture {
 protected:

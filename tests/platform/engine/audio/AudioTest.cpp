@@ -14,6 +14,7 @@
 #include "platform/engine/Reset.h"
 #include "platform/engine/audio/NullAudioDevice.h"
 #include "tests/platform/engine/audio/AudioTestUtil.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/WorldFixture.h"
 
 using namespace engine;
@@ -21,25 +22,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 class AudioTest : public testsupport::WorldFixture {};
 
