@@ -1,6 +1,8 @@
 #include "tests/support/WorldFixture.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "platform/engine/Paths.h"
 #include "platform/engine/Reset.h"
@@ -32,6 +34,24 @@ void WorldFixture::RunFrames(int frames, double step) { engine::TestLoop::RunFra
 
 bool WorldFixture::RunUntil(const std::function<bool()>& done, int maxFrames, double step) {
     return engine::TestLoop::RunUntil(done, maxFrames, step);
+}
+
+bool WorldFixture::WaitFor(const std::function<bool()>& done, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void WorldFixture::Settle(double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 }  // namespace testsupport

@@ -74,22 +74,7 @@ protected:
 
     void SetAnswer(int code) { answer_->store(code); }
 
-    bool WaitFor(const std::function<bool()>& done, double seconds = 10) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    void Settle(double seconds = 0.3) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
+    void Settle(double seconds = 0.3) { WorldFixture::Settle(seconds); }
 
     FakeMakerServer server_;
     std::shared_ptr<std::atomic<int>> answer_ = std::make_shared<std::atomic<int>>(ACCEPT);
