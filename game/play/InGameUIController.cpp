@@ -1,0 +1,480 @@
+#include "game/play/InGameUIController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "game/play/BasicTile.h"
+#include "game/play/GameConsts.h"
+#include "game/play/MidiPlayer.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/ui/EventSystem.h"
+
+namespace Nuvo::Keyrun {
+
+void KeyrunGamePlayRun::SetContinueOnNote(PlayfieldTile* tile) {
+    g_->continueOnNote = tile ? tile->AsNoteSimple() : nullptr;
+}
+
+namespace {
+
+using State = PlayfieldRun::State;
+
+bool Moving(State s) {
+    return s == State::Playing || s == State::AutoPlay;
+}
+
+bool Contains(const std::string& name, const char* part) {
+    return name.find(part) != std::string::npos;
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+}  // namespace
+
+InGameUIController::InGameUIController() {
+    SetScreenSize(screen_);
+    playPianoNote = [](int note) {
+        if (MidiPlayer::Exists()) MidiPlayer::Instance()->PlayPianoNote(note, -1);
+    };
+}
+
+InGameUIController::~InGameUIController() {
+    sequence_.Kill();
+    blink_.Kill();
+    camera_.Kill();
+    for (auto& t : dieTiles_) t.Kill();
+}
+
+void InGameUIController::SetScreenSize(engine::Vec2 pixels) {
+    if (pixels.x <= 0 || pixels.y <= 0) return;
+    screen_ = pixels;
+    screenRatioCurrent = pixels.x / pixels.y;
+    scale = SCREEN_RATIO_DEFAULT / screenRatioCurrent;
+}
+
+engine::Vec2 InGameUIController::ScreenToField(engine::Vec2 screen) const {
+    const float unitsPerPixel = FIELD_WIDTH / screen_.x;
+    return {screen.x * unitsPerPixel, GetBottomPosition() + screen.y * unitsPerPixel};
+}
+
+PlayfieldTile* InGameUIController::Make(bool longNote, bool bonus, const std::string& name) {
+    std::unique_ptr<PlayfieldTile> tile =
+        makeTile_ ? makeTile_(longNote, bonus) : std::make_unique<BasicTile>(run_, longNote, bonus);
+    if (!tile) return nullptr;
+    tile->SetName(name);
+    tile->Reset();
+    auto* raw = tile.get();
+    (bonus ? bonusObjects_ : objects_).push_back(std::move(tile));
+    return raw;
+}
+
+void InGameUIController::Setup(KeyrunGamePlay* gameplay) {
+    if (!run_ && gameplay) {
+        engineRun_ = std::make_unique<KeyrunGamePlayRun>(gameplay);
+        run_ = engineRun_.get();
+    }
+    SetupWithRun(run_);
+}
+
+void InGameUIController::SetupWithRun(PlayfieldRun* run) {
+    run_ = run;
+    if (isSetup_) return;
+    isSetup_ = true;
+    for (int i = 0; i < MAX_CACHE_DEFAULT; ++i) {
+        if (auto* t = Make(false, false, "simple_" + std::to_string(i))) poolNoteSimple.push_back(t);
+        if (auto* t = Make(true, false, "multi_" + std::to_string(i))) poolNoteMulti.push_back(t);
+    }
+    startColumn_ = static_cast<int>(std::random_device{}() % 4u);
+    startY_ = 0;
+}
+
+PlayfieldTile* InGameUIController::Pop(bool longNote, const std::string& name) {
+    auto& pool = longNote ? poolNoteMulti : poolNoteSimple;
+    if (!pool.empty()) {
+        auto* t = pool.back();
+        pool.pop_back();
+        return t;
+    }
+    return Make(longNote, false, name);
+}
+
+void InGameUIController::PushToPool(PlayfieldTile* tile) {
+    if (!tile) return;
+    tile->Reset();
+    auto& pool = tile->IsLongNote() ? poolNoteMulti : poolNoteSimple;
+    if (std::find(pool.begin(), pool.end(), tile) == pool.end()) pool.push_back(tile);
+}
+
+void InGameUIController::ResetForNewGame() {
+    sequence_.Kill();
+    blink_.Kill();
+    camera_.Kill();
+    cameraY_ = 0;
+    cacheDeltaMove = 0;
+    startShown_ = true;
+    startPressable_ = true;
+    // A new run starts on the start tile at the bottom, not where a revive left it.
+    startY_ = 0;
+    continueOn_ = nullptr;
+    for (auto* t : listNoteActive) PushToPool(t);
+    listNoteActive.clear();
+    listBonusTiles.clear();
+    bonusObjects_.clear();
+    gameStarted = false;
+    dicTouchCover.clear();
+    dicTouch.clear();
+}
+
+void InGameUIController::CreateNewNote(const TileData& data, float x, float y, float z, int tileIndex,
+                                       int column, int height, bool withBonusTile, BonusType) {
+    const bool longNote = data.type == TileType::LongNote;
+    PlayfieldTile* tile = Pop(longNote, longNote ? "multi_buffer" : "simple_buffer");
+    if (!tile) return;
+    tile->Setup(data, x, y, z, tileIndex, column, height);
+    if (auto* basic = dynamic_cast<BasicTile*>(tile)) {
+        basic->autoPass = AutoPress();
+        basic->scale = scale;
+    }
+    listNoteActive.erase(std::remove(listNoteActive.begin(), listNoteActive.end(), tile),
+                         listNoteActive.end());
+    listNoteActive.push_back(tile);
+    if (withBonusTile) {
+        int bonusColumn = column - 2;
+        if (bonusColumn < 0) bonusColumn = column + 2;
+        if (auto* bonus = Make(false, true, "bonus")) {
+            bonus->Setup(data, static_cast<float>(bonusColumn * TILE_WIDTH), y, z, tileIndex, bonusColumn,
+                         height);
+            listBonusTiles.push_back(bonus);
+        }
+    }
+}
+
+std::optional<PlacedTile> InGameUIController::GetLastNoteGenerate() const {
+    if (listNoteActive.empty()) {
+        engine::Log::Warning("Could return last generated note, returning null");
+        return std::nullopt;
+    }
+    const PlayfieldTile* t = listNoteActive.back();
+    PlacedTile p;
+    p.type = t->Data().type;
+    p.subType = t->Data().subType;
+    p.startTime = t->Data().startTime;
+    p.duration = t->Data().duration;
+    p.column = static_cast<int>(std::lround(t->X() / TILE_WIDTH));
+    p.y = t->Y();
+    p.height = t->Height();
+    return p;
+}
+
+bool InGameUIController::AutoPress() const {
+    return GameConsts::isPlayAuto || (run_ && run_->IsListenThisSong());
+}
+
+void InGameUIController::OnProcessInputControl() {
+    ProcessTouches(engine::Input::Touches());
+}
+
+void InGameUIController::ProcessTouches(const std::vector<engine::Touch>& touches) {
+    if (!canTouch) return;
+    for (const auto& touch : touches) {
+        auto& cover = dicTouchCover[touch.fingerId];
+        cover.fingerId = touch.fingerId;
+        cover.position = touch.position;
+        cover.phase = touch.phase;
+        // A finger going down on a popup's shield or a loading overlay is not the playfield's.
+        if (touch.phase == engine::TouchPhase::Began && ui::EventSystem::Get().IsBlocked(touch.position))
+            continue;
+        ProcessControlTouch(cover);
+    }
+    if (touches.empty() && !dicTouchCover.count(0)) dicTouchCover[0] = TouchCover{};
+}
+
+bool InGameUIController::StartTileHit(engine::Vec2 p) const {
+    if (!startShown_) return false;
+    if (continueOn_) return continueOn_->HitTest(p.x, p.y);
+    const float x = static_cast<float>(startColumn_ * TILE_WIDTH);
+    return p.x >= x && p.x <= x + TILE_WIDTH && p.y >= startY_ && p.y <= startY_ + START_TILE_HEIGHT;
+}
+
+void InGameUIController::PressStartTile(TouchCover* touch) {
+    if (!startPressable_ || !run_) return;
+    run_->StartGame();
+    startPressable_ = false;
+    startShown_ = false;
+    if (continueOn_) {
+        continueOn_->Press(touch);
+    } else {
+        PlayNote(MIDDLE_C_NOTE_ID);
+    }
+}
+
+void InGameUIController::ProcessControlTouch(TouchCover& touch) {
+    if (!gameStarted || !run_) return;
+    using engine::TouchPhase;
+    if (touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary) {
+        OnHoldTouch(touch);
+        return;
+    }
+    if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
+        ResetTouch(touch);
+        return;
+    }
+    const engine::Vec2 p = ScreenToField(touch.position);
+    PlayfieldTile* hit = nullptr;
+    for (auto* t : listNoteActive)
+        if (t->HitTest(p.x, p.y)) {
+            hit = t;
+            break;
+        }
+    if (!hit)
+        for (auto* t : listBonusTiles)
+            if (t->HitTest(p.x, p.y)) {
+                hit = t;
+                break;
+            }
+    const bool startHit = StartTileHit(p);
+    if (hit || startHit) {
+        if (startHit && run_->CurrentGameState() != State::Playing) {
+            PressStartTile(&touch);
+            if (!hit) return;
+        }
+        if (!hit) return;
+        State state = run_->CurrentGameState();
+        if (state == State::Continue) {
+            run_->StartGame();
+            state = run_->CurrentGameState();
+        }
+        if (!Moving(state) && state != State::Continue) return;
+        const std::string name = Lower(hit->Name());
+        if (Contains(name, "simple_")) {
+            if (CanTouchNote(hit)) hit->Press(&touch);
+        } else if (Contains(name, "multi_")) {
+            if (CanTouchNote(hit)) {
+                hit->Press(&touch);
+                dicTouch[touch.fingerId] = hit;
+                hit->OnShowUIWhenPress(p.y);
+            }
+        } else if (Contains(name, "bonus")) {
+            hit->Press(nullptr);
+        }
+        return;
+    }
+    const State state = run_->CurrentGameState();
+    if (Moving(state)) {
+        if (CheckGameOver(touch)) GameOverByPressWrong(touch);
+    } else if (state == State::Continue) {
+        run_->StartGame();
+    }
+}
+
+bool InGameUIController::CanTouchNote(const PlayfieldTile* note) const {
+    const int n = static_cast<int>(listNoteActive.size());
+    int k = -1;
+    for (int i = 0; i < n; ++i)
+        if (listNoteActive[static_cast<std::size_t>(i)]->IsClickable()) {
+            k = i;
+            break;
+        }
+    if (k < 0) return false;
+    auto at = [&](int i) { return i >= 0 && i < n ? listNoteActive[static_cast<std::size_t>(i)] : nullptr; };
+    if (at(k) == note) return true;
+    if (at(k)->Data().subType != TileType::Dual) return false;
+    if (k == 0) return at(1) == note;
+    if (k == n - 1) return at(k - 1) == note;
+    return at(k - 1) == note || at(k + 1) == note;
+}
+
+bool InGameUIController::CheckGameOver(const TouchCover& touch) const {
+    const engine::Vec2 p = ScreenToField(touch.position);
+    if (p.y <= startY_ + START_TILE_HEIGHT) return false;
+    const std::size_t rows = std::min<std::size_t>(listNoteActive.size(), WRONG_PRESS_ROWS);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const auto* t = listNoteActive[i];
+        if (t->Y() <= p.y && p.y <= t->Y() + static_cast<float>(t->Height()))
+            return !(t->X() <= p.x && p.x <= t->X() + TILE_WIDTH);
+    }
+    return false;
+}
+
+void InGameUIController::GameOverByPressWrong(const TouchCover& touch) {
+    run_->ChangeStatusToGameOver();
+    sequence_.Kill();
+    sequence_ = ui::Scheduler::Default().RunTask(RoutineGameOverByPressWrong(touch));
+}
+
+void InGameUIController::OnHoldTouch(const TouchCover& touch) {
+    auto it = dicTouch.find(touch.fingerId);
+    if (it == dicTouch.end()) return;
+    PlayfieldTile* tile = it->second;
+    if (tile->IsMoveCompleted()) ResetTouch(touch);
+    tile->OnKeepTouch();
+    tile->IncreaseActiveHeight(cacheDeltaMove);
+}
+
+void InGameUIController::ResetTouch(const TouchCover& touch) {
+    const int finger = touch.fingerId;
+    auto it = dicTouch.find(finger);
+    if (it != dicTouch.end()) {
+        it->second->OnKeepTouchEnd();
+        dicTouch.erase(it);
+    }
+    dicTouchCover.erase(finger);
+}
+
+void InGameUIController::ProcessUpdate(float speed) {
+    if (!run_ || !Moving(run_->CurrentGameState())) return;
+    const float before = cameraY_;
+    cameraY_ += speed * engine::Time::DeltaTime();
+    cacheDeltaMove = cameraY_ - before;
+    for (auto* t : listNoteActive)
+        if (t->IsActiveAuto()) t->IncreaseActiveHeight(cacheDeltaMove);
+
+    const float b = GetBottomPosition();
+    const bool autoPress = AutoPress();
+    for (auto* t : listNoteActive) {
+        if (t->GetFinish()) continue;
+        if (b <= t->GetTopHeightForPass()) break;
+        if (!autoPress) {
+            run_->ChangeStatusToGameOver();
+            sequence_.Kill();
+            sequence_ = ui::Scheduler::Default().RunTask(RoutineGameOverByMissing(t));
+            return;
+        }
+        auto cover = dicTouchCover.find(0);
+        t->Press(cover != dicTouchCover.end() ? &cover->second : nullptr);
+        if (t->IsLongNote()) t->OnShowUIWhenPress(0);
+    }
+
+    std::vector<PlayfieldTile*> out;
+    for (auto* t : listNoteActive) {
+        if (!t->GetFinish()) continue;
+        if (b <= t->GetTopHeightForReset()) break;
+        out.push_back(t);
+    }
+    for (auto* t : out) {
+        listNoteActive.erase(std::remove(listNoteActive.begin(), listNoteActive.end(), t),
+                             listNoteActive.end());
+        for (auto it = dicTouch.begin(); it != dicTouch.end();)
+            it = it->second == t ? dicTouch.erase(it) : std::next(it);
+        PushToPool(t);
+        run_->GenerateNextTile();
+    }
+}
+
+void InGameUIController::SetStartLoading(bool loading) {
+    startPressable_ = !loading;
+}
+
+void InGameUIController::ContinueStartTileOn(NoteSimple* note) {
+    PlayfieldTile* tile = nullptr;
+    if (note)
+        for (auto* t : listNoteActive)
+            if (t->AsNoteSimple() == note) tile = t;
+    // Tiles that are not engine objects are found by the sequence's own record.
+    if (!tile) tile = continueOn_;
+    ContinueStartTileOnTile(tile);
+}
+
+void InGameUIController::ContinueStartTileOnTile(PlayfieldTile* tile) {
+    continueOn_ = tile;
+    if (tile) {
+        startColumn_ = static_cast<int>(std::lround(tile->X() / TILE_WIDTH));
+        startY_ = tile->Y();
+    }
+    startShown_ = true;
+    startPressable_ = true;
+}
+
+PlayfieldTile* InGameUIController::GetLastNoteCanTouch() const {
+    for (auto* t : listNoteActive)
+        if (t->IsClickable()) return t;
+    return nullptr;
+}
+
+void InGameUIController::PlayAutoGame() {
+    startShown_ = false;
+    startPressable_ = false;
+    if (run_) run_->StartGame();
+}
+
+void InGameUIController::PlayNote(int note) {
+    if (playPianoNote) playPianoNote(note);
+}
+
+void InGameUIController::GenerateNoteDie(const TouchCover& touch) {
+    const engine::Vec2 p = ScreenToField(touch.position);
+    const PlayfieldTile* row = nullptr;
+    for (auto* t : listNoteActive)
+        if (t->Y() <= p.y && p.y <= t->Y() + static_cast<float>(t->Height())) row = t;
+    if (!row) return;
+    const float x = static_cast<float>(TILE_WIDTH) * std::trunc(p.x / TILE_WIDTH);
+    if (onNoteDie) onNoteDie(x, row->Y(), row->Height());
+}
+
+engine::Routine InGameUIController::MoveCamera(float from, float to, float seconds) {
+    float t = 0;
+    while (t < seconds) {
+        co_await engine::NextFrame{};
+        t += engine::Time::DeltaTime();
+        const float k = std::min(t / seconds, 1.0f);
+        cameraY_ = from + (to - from) * (1 - (1 - k) * (1 - k));
+    }
+    cameraY_ = to;
+}
+
+void InGameUIController::MoveCameraTo(float target, float seconds) {
+    camera_.Kill();
+    camera_ = ui::Scheduler::Default().RunTask(MoveCamera(cameraY_, target, seconds));
+}
+
+engine::Routine InGameUIController::EffectDieByMissing(PlayfieldTile* tile) {
+    for (int step = 0; step < 8; ++step) {
+        tile->SetVisible(step % 2 == 0);
+        co_await engine::Seconds{0.1f};
+    }
+    tile->SetVisible(true);
+}
+
+engine::Routine InGameUIController::RoutineGameOverByMissing(PlayfieldTile* tile) {
+    PlayNote(PIANO_NOTE_GAME_OVER);
+    co_await engine::Seconds{0.4f};
+    // The missed tile's bottom comes back to the field bottom.
+    MoveCameraTo(tile->Y() * scale, 0.5f);
+    co_await engine::Seconds{0.4f};
+    blink_.Kill();
+    blink_ = ui::Scheduler::Default().RunTask(EffectDieByMissing(tile));
+    co_await engine::Seconds{0.5f};
+    tile->ResetClickable();
+    continueOn_ = tile;
+    run_->SetContinueOnNote(tile);
+    run_->ProcessGameOverEvent();
+}
+
+engine::Routine InGameUIController::RoutineGameOverByPressWrong(TouchCover touch) {
+    GenerateNoteDie(touch);
+    PlayNote(PIANO_NOTE_GAME_OVER);
+    co_await engine::Seconds{0.4f};
+    std::size_t stop = 0;
+    if (listNoteActive.size() > 1) {
+        for (std::size_t i = 0; i < listNoteActive.size(); ++i)
+            if (listNoteActive[i]->IsClickable()) {
+                stop = i;
+                break;
+            }
+        MoveCameraTo(listNoteActive[stop]->Y() * scale, 0.5f);
+        listNoteActive[stop]->ResetClickable();
+    }
+    co_await engine::Seconds{0.8f};
+    PlayfieldTile* tile = stop < listNoteActive.size() ? listNoteActive[stop] : nullptr;
+    continueOn_ = tile;
+    run_->SetContinueOnNote(tile);
+    run_->ProcessGameOverEvent();
+}
+
+}  // namespace Nuvo::Keyrun
