@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/play/DiamondEffectController.h"
+#include "game/play/GameConsts.h"
 #include "game/play/PlayfieldRun.h"
 #include "game/play/RunPlayfield.h"
 
@@ -54,7 +56,7 @@ bool BasicTile::HitTest(float x, float y) const {
 }
 
 float BasicTile::GetTopHeightForPass() const {
-    if (autoPass) return y_ - 200;
+    if (autoPass || GameConsts::isPlayAuto || (run_ && run_->IsListenThisSong())) return y_ - 200;
     return y_ + (isLongNote_ ? LONG_COLLIDER_HEIGHT : BASE_COLLIDER_HEIGHT);
 }
 
@@ -66,13 +68,14 @@ void BasicTile::Press(TouchCover*) {
     if (!run_) return;
     if (isBonus_) {
         run_->ProcessBonusTile(BonusType::Diamond);
+        if (DiamondEffectController::Exists()) DiamondEffectController::Instance()->PlayEffect({x_, y_, 0});
         return;
     }
     run_->IncreaseAndShowScore(1);
     run_->TileFinished();
     if (isLongNote_) {
         holding_ = true;
-        if (run_->IsListenThisSong() || autoPass) isActiveAuto = true;
+        if (run_->IsListenThisSong() || GameConsts::isPlayAuto) isActiveAuto = true;
     }
 }
 

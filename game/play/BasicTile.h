@@ -59,7 +59,7 @@ public:
     float BoxHeight() const { return boxHeight_; }
     float BoxOffsetY() const { return boxOffsetY_; }
 
-    // Listen mode or auto play moves the pass line 200 below the tile.
+    // Forces the listen-mode pass line (200 below the tile); listen mode and auto play set it too.
     bool autoPass = false;
     float GetTopHeightForPass() const override;
     float GetTopHeightForReset() const override { return y_ + static_cast<float>(height_) + 400; }

@@ -137,10 +137,7 @@ void InGameUIController::CreateNewNote(const TileData& data, float x, float y, f
     PlayfieldTile* tile = Pop(longNote, longNote ? "multi_buffer" : "simple_buffer");
     if (!tile) return;
     tile->Setup(data, x, y, z, tileIndex, column, height);
-    if (auto* basic = dynamic_cast<BasicTile*>(tile)) {
-        basic->autoPass = AutoPress();
-        basic->scale = scale;
-    }
+    if (auto* basic = dynamic_cast<BasicTile*>(tile)) basic->scale = scale;
     listNoteActive.erase(std::remove(listNoteActive.begin(), listNoteActive.end(), tile),
                          listNoteActive.end());
     listNoteActive.push_back(tile);
@@ -240,9 +237,10 @@ void InGameUIController::ProcessControlTouch(TouchCover& touch) {
             }
     const bool startHit = StartTileHit(p);
     if (hit || startHit) {
+        // The start tile takes the touch; after a revive its press also plays the tile it sits on.
         if (startHit && run_->CurrentGameState() != State::Playing) {
             PressStartTile(&touch);
-            if (!hit) return;
+            return;
         }
         if (!hit) return;
         State state = run_->CurrentGameState();

@@ -296,7 +296,46 @@ TEST_F(InGameUIControllerTest, LongTilePaysTheRestOnlyWhenFilled) {
             Touch(On(Tile(0)), hold || i < 10 ? TouchPhase::Stationary : TouchPhase::Ended, 2);
         }
         EXPECT_EQ(run.score, hold ? 3 : 1) << (hold ? "held" : "lifted early");
+        EXPECT_TRUE(Tile(0)->GetFinish());
     }
+}
+
+TEST_F(InGameUIControllerTest, BonusTilesNeedNoOrderAndAreNeverMissed) {
+    TileData d;
+    field->CreateNewNote(d, 272, -660, 0, 0, 1, 480, true, BonusType::Diamond);
+    PlaceTiles(11);
+    ASSERT_EQ(field->BonusTiles().size(), 1u);
+    const auto* bonus = field->BonusTiles()[0];
+    EXPECT_FLOAT_EQ(bonus->X(), 3 * 272) << "column - 2 is negative, so column + 2";
+    run.state = State::Playing;
+    Touch(On(bonus));
+    EXPECT_EQ(run.diamonds, 1);
+    EXPECT_FALSE(Tile(0)->GetFinish()) << "pressed before the first tile";
+    EXPECT_EQ(run.state, State::Playing);
+}
+
+TEST_F(InGameUIControllerTest, ListenModeChosenAfterPlacingPressesEveryTile) {
+    PlaceTiles(12);
+    field->PlayAutoGame();  // the listen button; the run engine turns on listen mode
+    run.listen = true;
+    run.state = State::AutoPlay;
+    EXPECT_FALSE(field->StartTileShown());
+    Scroll(120, 1500);
+    EXPECT_EQ(run.state, State::AutoPlay);
+    EXPECT_GT(run.consumed, 4);
+    const auto* t1 = Tile(1);
+    Touch(Screen(t1->X() >= 272 ? 136 : 408, t1->Y() + 240));
+    EXPECT_EQ(run.state, State::GameOver) << "a wrong press still ends a listened run";
+}
+
+TEST_F(InGameUIControllerTest, TouchOnStartTileOnlyStartsTheRun) {
+    run.columns = {field->StartColumn()};
+    PlaceTiles(12);
+    // The top of the start tile lies inside tile 0's raised touch box (430 to 1110).
+    const float x = static_cast<float>(field->StartColumn() * 272);
+    Touch(Screen(x + 136, 470));
+    EXPECT_EQ(run.starts, 1);
+    EXPECT_EQ(run.score, 0) << "one touch presses one tile";
 }
 
 TEST_F(InGameUIControllerTest, TouchesUnderABlockerAreIgnored) {
