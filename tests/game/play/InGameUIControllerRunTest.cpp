@@ -1,0 +1,121 @@
+// The playfield driven by the run engine: placement, the start press, judged taps and a miss.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "game/play/InGameUIController.h"
+#include "game/play/KeyrunGamePlay.h"
+#include "game/play/LevelDataModel.h"
+#include "game/play/PlayfieldTile.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "tests/support/WorldFixture.h"
+
+namespace {
+
+using Nuvo::Keyrun::InGameUIController;
+using Nuvo::Keyrun::KeyrunGamePlay;
+using Nuvo::Keyrun::LevelDataModel;
+using Nuvo::Keyrun::SongDataModel;
+using Nuvo::Keyrun::TileData;
+using Nuvo::Keyrun::TileType;
+using State = KeyrunGamePlay::GameState;
+
+class InGameUIControllerRunTest : public testsupport::WorldFixture {
+protected:
+    void SetUp() override {
+        WorldFixture::SetUp();
+        engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
+        field = std::make_unique<InGameUIController>();
+        field->SetScreenSize({1080, 1920});
+        field->playPianoNote = [this](int n) { notes.push_back(n); };
+        auto& object = engine::GameObject::Create("KeyrunGamePlay");
+        game = &object.AddComponent<KeyrunGamePlay>();
+        game->SetPlayfield(field.get());
+        game->SetRandomSeed(3);
+        game->Initialize();
+        // One row in the camera's units, as the scene's two markers give it.
+        game->tileLengthInUnit = 484 * InGameUIController::scale;
+
+        auto song = std::make_shared<SongDataModel>();
+        song->name = "Song";
+        song->storeID = "7";
+        song->tickPerTile = 96;
+        song->speedModifier = 1;
+        song->maxBPM = 600;
+        auto level = std::make_shared<LevelDataModel>();
+        level->songData = song;
+        level->BPM = 60;  // one row per second
+        level->tickPerQuarterNote = 96;
+        level->denominator = 2;
+        game->SetLevelData(level);
+        for (int i = 0; i < 8; ++i) {
+            TileData t;
+            t.type = TileType::Normal;
+            t.startTime = 0.5f * static_cast<float>(i);
+            t.duration = 0.5f;
+            t.durationInTicks = 96;
+            game->listTilesData.push_back(t);
+        }
+        game->PrepareNewGame();
+        field->SetGameStarted(true);  // the play screen does this when the run is ready
+        RunFrames(40);                // past the start tile's loading look
+    }
+    void TearDown() override {
+        engine::GameObject::Destroy(game->GetGameObject());
+        RunFrames(1);
+        field.reset();
+        WorldFixture::TearDown();
+    }
+
+    // Screen pixels of a playfield point (1080 px show 1088 units).
+    engine::Vec2 Screen(float x, float y) const {
+        const float perPixel = 1088.0f / 1080.0f;
+        return {x / perPixel, (y - field->GetBottomPosition()) / perPixel};
+    }
+    void Tap(engine::Vec2 at, int finger) {
+        engine::Input::InjectTouchBegin(finger, at);
+        RunFrames(1);
+        engine::Input::InjectTouchEnd(finger, at);
+        RunFrames(1);
+    }
+
+    std::unique_ptr<InGameUIController> field;
+    KeyrunGamePlay* game = nullptr;
+    std::vector<int> notes;
+};
+
+TEST_F(InGameUIControllerRunTest, EngineRunPressedThroughTouchesThenMissed) {
+    ASSERT_EQ(field->GetCountNoteActive(), KeyrunGamePlay::TILES_AT_START);
+    EXPECT_FLOAT_EQ(field->ActiveTiles()[0]->Y(), 480) << "the first tile sits on the start tile";
+
+    Tap(Screen(static_cast<float>(field->StartColumn() * 272 + 136), 240), 1);
+    ASSERT_EQ(game->CurrentGameState(), State::Playing);
+    EXPECT_EQ(notes, std::vector<int>{60});
+
+    for (int i = 0; i < 3; ++i) {
+        const Nuvo::Keyrun::PlayfieldTile* t = nullptr;
+        for (const auto* a : field->ActiveTiles())
+            if (!t && !a->GetFinish()) t = a;
+        ASSERT_NE(t, nullptr);
+        Tap(Screen(t->X() + 136, t->Y() + 240), 2 + i);
+        EXPECT_TRUE(t->GetFinish()) << i;
+    }
+    EXPECT_EQ(game->numTileConsumed, 3);
+    EXPECT_GT(field->CameraY(), 0) << "the camera follows the run's speed";
+
+    // Nobody presses the next tile: the run ends with the missed-tile sequence.
+    int ended = 0;
+    game->OnGameOver = [&] { ++ended; };
+    RunUntil([&] { return game->CurrentGameState() == State::GameOver; }, 600);
+    EXPECT_EQ(game->CurrentGameState(), State::GameOver);
+    EXPECT_EQ(notes.back(), InGameUIController::PIANO_NOTE_GAME_OVER);
+    EXPECT_EQ(field->GetCountNoteActive(), KeyrunGamePlay::TILES_AT_START) << "one new tile per recycled one";
+    EXPECT_EQ(ended, 0) << "the sequence plays out first";
+    RunUntil([&] { return ended > 0; }, 200);
+    EXPECT_EQ(ended, 1);
+}
+
+}  // namespace
