@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/EnvironmentVariables.h"
+#include "framework/GlobalContext.h"
+#include "game/ads/AdsManager.h"
 #include "game/foundation/MessageBus.h"
 #include "game/play/LevelDataModel.h"
 #include "game/play/MidiPlayer.h"
@@ -15,8 +18,10 @@
 #include "game/player/LivesManager.h"
 #include "game/player/ProfileHelper.h"
 #include "game/player/SessionDataModel.h"
+#include "game/screens/KeyrunSceneManager.h"
 #include "game/screens/MainMenuController.h"
 #include "game/screens/MessageBoxDataModel.h"
+#include "game/screens/PopupButton.h"
 #include "game/screens/ProjectConstants.h"
 #include "game/screens/SceneManager.h"
 #include "platform/engine/Engine.h"
@@ -310,6 +315,48 @@ TEST_F(SceneManagerTest, PopupsCloseAndIapOpensNothing) {
     sm_->SetLoadingVisible(true);
     sm_->SetLoadingVisible(false);
     EXPECT_EQ(nav_->LoadingOverlayCount(), 1);
+}
+
+TEST_F(SceneManagerTest, LivesPopupButtonRespectsAllowanceAndFullLives) {
+    Vantor::GlobalContext::SetEnvironment(std::make_shared<Vantor::EnvironmentVariables>());
+    Nuvo::Utils::MessageBus::MessageBus::Instance()->Initialize();
+    Nuvo::Keyrun::GameManager::Instance()->LoadGameConfigDataFromLocal();
+    Nuvo::Keyrun::GameManager::Instance()->configs->maxLifeGuestUser = 20;
+    Nuvo::Keyrun::ProfileHelper::Instance()->Initialize(nullptr);
+    Nuvo::Keyrun::ProfileHelper::Instance()->InitializeUserData(nullptr);
+    Go(Scenes::HomeUI);
+    auto& button = GameObject::Create("LivesButton").AddComponent<Nuvo::Keyrun::PopupButton>();
+    button.popupScene = Scenes::LivesPopup;
+    auto* lives = Nuvo::Utils::LivesManager::Instance();
+    const int maxLives = lives->MaxLife();
+    ASSERT_GT(maxLives, 1);
+    const int allowance = AdsManager::Instance()->RVMaxGetLivesPerDay();
+    struct Case {
+        int life, rewardedToday;
+        bool opens;
+    };
+    const Case cases[] = {{maxLives, 0, false}, {maxLives - 1, allowance, false}, {maxLives - 1, 0, true}};
+    for (const auto& c : cases) {
+        lives->SetLife(c.life);
+        GameRecord::SetLivesRewardedToday(c.rewardedToday);
+        button.OpenSpecifiedPopup();
+        RunFrames(2);
+        EXPECT_EQ(nav_->CurrentPopup() == "LivesPopup", c.opens) << c.life << " " << c.rewardedToday;
+        EXPECT_EQ(LogLines().Count("Interact_With_Menu choice=open LivesPopup"),
+                  static_cast<size_t>(&c - cases + 1));
+    }
+}
+
+using KeyrunSceneManagerTest = testsupport::WorldFixture;
+
+TEST_F(KeyrunSceneManagerTest, FirstSceneIsSplash) {
+    ui::SceneNavigator::RegisterScene("SplashScreen", [](GameObject& layer) {
+        return &GameObject::Create("SplashScreen", &layer).AddComponent<Holder>();
+    });
+    GameObject::Create("ScenesManager").AddComponent<Nuvo::Keyrun::KeyrunSceneManager>();
+    RunFrames(2);
+    EXPECT_EQ(SceneManager::Instance()->CurrentScene(), Scenes::SplashScreen);
+    EXPECT_EQ(ui::SceneNavigator::Instance()->CurrentScreen(), "SplashScreen");
 }
 
 }  // namespace
