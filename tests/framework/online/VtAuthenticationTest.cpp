@@ -202,4 +202,23 @@ TEST_F(VtAuthenticationTest, ASecondRequestOfAnOperationReplacesTheFirstCallersC
     EXPECT_EQ(answers, (std::vector<std::string>{"b"}));
 }
 
+TEST_F(VtAuthenticationTest, TheSessionLivesOnlyUntilTheAppEndsAndALateReplyCallsNobody) {
+    LogIn();
+    Restart();
+    WithPassword();
+    EXPECT_FALSE(VtAuthentication::Instance()->IsLogin());
+    EXPECT_EQ(VtAuthentication::Instance()->UserId(), "");
+
+    // The services are dropped while a login is under way: its reply belongs to nobody.
+    server_.OnCall(LOGIN_PATH, FakeMakerServer::Result({{"vtUserId", "u1"}, {"token", "t"}}).Delay(0.2));
+    bool called = false;
+    const size_t before = server_.CallCount(LOGIN_PATH);
+    VtAuthentication::Instance()->LoginWithUdid("dev-1", [&](const auto&) { called = true; });
+    ASSERT_TRUE(WaitFor([&] { return server_.CallCount(LOGIN_PATH) == before + 1; }));
+    Restart();
+    Settle(0.5);
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(VtAuthentication::Exists() && VtAuthentication::Instance()->IsLogin());
+}
+
 }  // namespace
