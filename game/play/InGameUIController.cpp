@@ -115,7 +115,7 @@ void InGameUIController::ResetForNewGame() {
     sequence_.Kill();
     blink_.Kill();
     camera_.Kill();
-    cameraY_ = 0;
+    SetCameraY(0);
     cacheDeltaMove = 0;
     startShown_ = true;
     startPressable_ = true;
@@ -328,7 +328,7 @@ void InGameUIController::ResetTouch(const TouchCover& touch) {
 void InGameUIController::ProcessUpdate(float speed) {
     if (!run_ || !Moving(run_->CurrentGameState())) return;
     const float before = cameraY_;
-    cameraY_ += speed * engine::Time::DeltaTime();
+    SetCameraY(cameraY_ + speed * engine::Time::DeltaTime());
     cacheDeltaMove = cameraY_ - before;
     for (auto* t : listNoteActive)
         if (t->IsActiveAuto()) t->IncreaseActiveHeight(cacheDeltaMove);
@@ -401,6 +401,18 @@ void InGameUIController::PlayAutoGame() {
     if (run_) run_->StartGame();
 }
 
+void InGameUIController::SetNoteCamera(engine::Camera* camera) {
+    noteCamera_ = camera;
+    if (camera) cameraOrigin_ = camera->GetGameObject().LocalPosition();
+    SetCameraY(cameraY_);
+}
+
+void InGameUIController::SetCameraY(float y) {
+    cameraY_ = y;
+    if (auto* camera = noteCamera_.Get())
+        camera->GetGameObject().SetLocalPosition({cameraOrigin_.x, cameraOrigin_.y + y, cameraOrigin_.z});
+}
+
 void InGameUIController::PlayNote(int note) {
     if (playPianoNote) playPianoNote(note);
 }
@@ -421,9 +433,9 @@ engine::Routine InGameUIController::MoveCamera(float from, float to, float secon
         co_await engine::NextFrame{};
         t += engine::Time::DeltaTime();
         const float k = std::min(t / seconds, 1.0f);
-        cameraY_ = from + (to - from) * (1 - (1 - k) * (1 - k));
+        SetCameraY(from + (to - from) * (1 - (1 - k) * (1 - k)));
     }
-    cameraY_ = to;
+    SetCameraY(to);
 }
 
 void InGameUIController::MoveCameraTo(float target, float seconds) {

@@ -24,7 +24,9 @@
 #include "game/play/PlayfieldTile.h"
 #include "game/play/RunPlayfield.h"
 #include "game/play/TouchCover.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/Scheduler.h"
 
@@ -53,6 +55,8 @@ public:
     void SetRun(PlayfieldRun* run) { run_ = run; }
     // Screen size in pixels; recomputes scale.
     void SetScreenSize(engine::Vec2 pixels);
+    // The note camera: its object follows the scroll (its local y = the start y + the camera height).
+    void SetNoteCamera(engine::Camera* camera);
     // Piano hook: note id at master volume (default: the piano, when it exists).
     std::function<void(int note)> playPianoNote;
     // Red tile of a wrong press (x, y, height), removed after 2 s; for drawing.
@@ -121,6 +125,7 @@ private:
     engine::Routine EffectDieByMissing(PlayfieldTile* tile);
     engine::Routine MoveCamera(float from, float to, float seconds);
     void PlayNote(int note);
+    void SetCameraY(float y);
 
     PlayfieldRun* run_ = nullptr;
     std::unique_ptr<KeyrunGamePlayRun> engineRun_;
@@ -134,6 +139,8 @@ private:
     std::map<int, TouchCover> dicTouchCover;
     std::map<int, PlayfieldTile*> dicTouch;
     float cameraY_ = 0;
+    engine::Ref<engine::Camera> noteCamera_;
+    engine::Vec3 cameraOrigin_;
     float cacheDeltaMove = 0;
     int startColumn_ = 0;
     float startY_ = 0;

@@ -266,6 +266,20 @@ TEST_F(InGameUIControllerTest, CameraFollowsTheSpeedOnlyWhileTheRunMoves) {
     EXPECT_NEAR(field->LastCameraDelta(), 10, 0.1f);
 }
 
+TEST_F(InGameUIControllerTest, NoteCameraObjectFollowsTheScroll) {
+    auto& object = engine::GameObject::Create("NoteCamera");
+    object.SetLocalPosition({5, 100, -10});
+    auto& camera = object.AddComponent<engine::Camera>();
+    field->SetNoteCamera(&camera);
+    PlaceTiles(12);
+    run.state = State::Playing;
+    Scroll(30, 600);
+    EXPECT_NEAR(object.LocalPosition().y, 100 + field->CameraY(), 0.01f);
+    EXPECT_FLOAT_EQ(object.LocalPosition().x, 5);
+    field->ResetForNewGame();
+    EXPECT_FLOAT_EQ(object.LocalPosition().y, 100) << "a new run starts at the camera's place";
+}
+
 TEST_F(InGameUIControllerTest, LongRunRecyclesPooledTiles) {
     run.listen = true;  // every tile pressed as the bottom passes 200 below it
     PlaceTiles(12);
