@@ -24,6 +24,7 @@
 #include "game/screens/PopupButton.h"
 #include "game/screens/ProjectConstants.h"
 #include "game/screens/SceneManager.h"
+#include "game/screens/SceneNavigationButton.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Prefs.h"
@@ -345,6 +346,38 @@ TEST_F(SceneManagerTest, LivesPopupButtonRespectsAllowanceAndFullLives) {
         EXPECT_EQ(LogLines().Count("Interact_With_Menu choice=open LivesPopup"),
                   static_cast<size_t>(&c - cases + 1));
     }
+}
+
+TEST_F(SceneManagerTest, NavigationButtonChecksDiamondsForOnlineRoom) {
+    Vantor::GlobalContext::SetEnvironment(std::make_shared<Vantor::EnvironmentVariables>());
+    Nuvo::Utils::MessageBus::MessageBus::Instance()->Initialize();
+    Nuvo::Keyrun::GameManager::Instance()->LoadGameConfigDataFromLocal();
+    Nuvo::Keyrun::GameManager::Instance()->configs->rubyForOnline = 5;
+    Nuvo::Keyrun::ProfileHelper::Instance()->Initialize(nullptr);
+    Nuvo::Keyrun::ProfileHelper::Instance()->InitializeUserData(nullptr);
+    Nuvo::Keyrun::ProfileHelper::Instance()->SetCurrentDiamond(4);
+    Go(Scenes::SongList);
+    auto& button = GameObject::Create("Online").AddComponent<Nuvo::Keyrun::SceneNavigationButton>();
+    button.navigateTo = Scenes::JoinRoom;
+    button.OnClick();
+    RunFrames(20);
+    EXPECT_EQ(sm_->CurrentScene(), Scenes::SongList);
+    ASSERT_EQ(nav_->CurrentPopup(), "MessageInviteFriends");
+    auto* model = std::any_cast<MessageBoxDataModel>(&holders_["MessageInviteFriends"]->last);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->style, PopUpStyle::YES_NO);
+    EXPECT_NE(model->message.find("5"), std::string::npos);
+    model->OnYesButtonClicked();
+    RunFrames(20);
+    EXPECT_EQ(nav_->CurrentPopup(), "");
+    EXPECT_EQ(sm_->CurrentScene(), Scenes::HomeUI);
+
+    // Enough diamonds: the animated change goes ahead.
+    Nuvo::Keyrun::ProfileHelper::Instance()->SetCurrentDiamond(5);
+    button.OnClick();
+    Wait(0.2);
+    EXPECT_EQ(sm_->CurrentScene(), Scenes::JoinRoom);
+    EXPECT_EQ(LogLines().Count("Interact_With_Menu choice=navigate to JoinRoom"), 2u);
 }
 
 using KeyrunSceneManagerTest = testsupport::WorldFixture;
