@@ -159,6 +159,34 @@ TEST_F(VtAuthenticationTest, LoginRepliesThatDoNotLogInKeepNothingAndReportAFail
     EXPECT_EQ(errorCase.errorMessage, "no such udid");
 }
 
+TEST_F(VtAuthenticationTest, LoginReadsLooseFieldFormsWithoutFailing) {
+    struct Case {
+        const char* name;
+        Json result;
+        int64_t expire;
+        std::string userName;
+        std::string globalData;
+    };
+    const Case cases[] = {
+        {"expire as text", {{"vtUserId", "u"}, {"token", "t"}, {"expire", "1800000000"}}, 1800000000, "", ""},
+        {"expire not a number", {{"vtUserId", "u"}, {"token", "t"}, {"expire", "soon"}}, 0, "", ""},
+        {"global data as object", {{"vtUserId", "u"}, {"token", "t"}, {"name", nullptr}, {"userGlobalData", {{"a", 1}}}},
+         0, "", "{\"a\":1}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.OnCall(LOGIN_PATH, FakeMakerServer::Result(c.result));
+        std::vector<VtAuthentication::LoginWithUdidResult> got;
+        Auth().LoginWithUdid("dev-1", [&](const auto& r) { got.push_back(r); });
+        ASSERT_TRUE(WaitFor([&] { return !got.empty(); }));
+        EXPECT_TRUE(got[0].isSuccess);
+        EXPECT_EQ(got[0].expire, c.expire);
+        EXPECT_EQ(got[0].name, c.userName);
+        EXPECT_EQ(got[0].userGlobalData, c.globalData);
+        EXPECT_TRUE(Auth().IsLogin());
+    }
+}
+
 TEST_F(VtAuthenticationTest, DeleteLogsOutAfterAnyReplyTransportFailureIncluded) {
     LogIn();
     server_.OnCall(DELETE_PATH, FakeMakerServer::Result(Json::object()));
