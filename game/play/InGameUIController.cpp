@@ -14,7 +14,7 @@
 namespace Nuvo::Keyrun {
 
 void KeyrunGamePlayRun::SetContinueOnNote(PlayfieldTile* tile) {
-    g_->continueOnNote = tile ? tile->AsNoteSimple() : nullptr;
+    if (g_) g_->continueOnNote = tile ? tile->AsNoteSimple() : nullptr;
 }
 
 namespace {

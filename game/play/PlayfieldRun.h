@@ -3,6 +3,7 @@
 // tile, scoring and the tile a revive continues on. KeyrunGamePlayRun adapts the run engine; tests
 // use a fake.
 #include "game/play/KeyrunGamePlay.h"
+#include "platform/engine/Ref.h"
 
 namespace Nuvo::Keyrun {
 
@@ -25,23 +26,38 @@ public:
     virtual void ProcessBonusTile(BonusType type) = 0;
 };
 
+// Holds the engine weakly: once it is destroyed every call does nothing and the state reads Invalid.
 class KeyrunGamePlayRun : public PlayfieldRun {
 public:
     explicit KeyrunGamePlayRun(KeyrunGamePlay* gameplay) : g_(gameplay) {}
-    State CurrentGameState() const override { return g_->CurrentGameState(); }
-    void StartGame() override { g_->StartGame(); }
-    void ChangeStatusToGameOver() override { g_->ChangeStatusToGameOver(); }
-    void GenerateNextTile() override { g_->GenerateNextTile(); }
+    State CurrentGameState() const override { return g_ ? g_->CurrentGameState() : State::Invalid; }
+    void StartGame() override {
+        if (g_) g_->StartGame();
+    }
+    void ChangeStatusToGameOver() override {
+        if (g_) g_->ChangeStatusToGameOver();
+    }
+    void GenerateNextTile() override {
+        if (g_) g_->GenerateNextTile();
+    }
     void SetContinueOnNote(PlayfieldTile* tile) override;
-    void ProcessGameOverEvent() override { g_->ProcessGameOverEvent(); }
-    bool IsListenThisSong() const override { return g_->isListenThisSong; }
-    float SpeedRatio() const override { return g_->GetSpeedRatio(); }
-    void IncreaseAndShowScore(int score) override { g_->IncreaseAndShowScore(score); }
-    void TileFinished() override { g_->TileFinished(); }
-    void ProcessBonusTile(BonusType type) override { g_->ProcessBonusTile(type); }
+    void ProcessGameOverEvent() override {
+        if (g_) g_->ProcessGameOverEvent();
+    }
+    bool IsListenThisSong() const override { return g_ && g_->isListenThisSong; }
+    float SpeedRatio() const override { return g_ ? g_->GetSpeedRatio() : 0; }
+    void IncreaseAndShowScore(int score) override {
+        if (g_) g_->IncreaseAndShowScore(score);
+    }
+    void TileFinished() override {
+        if (g_) g_->TileFinished();
+    }
+    void ProcessBonusTile(BonusType type) override {
+        if (g_) g_->ProcessBonusTile(type);
+    }
 
 private:
-    KeyrunGamePlay* g_;
+    engine::Ref<KeyrunGamePlay> g_;
 };
 
 }  // namespace Nuvo::Keyrun

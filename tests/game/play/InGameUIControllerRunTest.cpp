@@ -64,7 +64,7 @@ protected:
         RunFrames(40);                // past the start tile's loading look
     }
     void TearDown() override {
-        engine::GameObject::Destroy(game->GetGameObject());
+        if (game) engine::GameObject::Destroy(game->GetGameObject());
         RunFrames(1);
         field.reset();
         WorldFixture::TearDown();
@@ -116,6 +116,17 @@ TEST_F(InGameUIControllerRunTest, EngineRunPressedThroughTouchesThenMissed) {
     EXPECT_EQ(ended, 0) << "the sequence plays out first";
     RunUntil([&] { return ended > 0; }, 200);
     EXPECT_EQ(ended, 1);
+}
+
+TEST_F(InGameUIControllerRunTest, SequenceOutlivingTheEngineDoesNothing) {
+    Tap(Screen(static_cast<float>(field->StartColumn() * 272 + 136), 240), 1);
+    ASSERT_EQ(game->CurrentGameState(), State::Playing);
+    RunUntil([&] { return field->GameOverSequenceRunning(); }, 600);
+    ASSERT_TRUE(field->GameOverSequenceRunning());
+    engine::GameObject::Destroy(game->GetGameObject());
+    game = nullptr;
+    RunFrames(120);
+    EXPECT_FALSE(field->GameOverSequenceRunning());
 }
 
 }  // namespace
