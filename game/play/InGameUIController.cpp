@@ -4,6 +4,8 @@
 #include <cmath>
 #include <random>
 
+#include "game/foundation/Message.h"
+#include "game/foundation/MessageBus.h"
 #include "game/play/BasicTile.h"
 #include "game/play/GameConsts.h"
 #include "game/play/MidiPlayer.h"
@@ -411,6 +413,12 @@ void InGameUIController::SetCameraY(float y) {
     cameraY_ = y;
     if (auto* camera = noteCamera_.Get())
         camera->GetGameObject().SetLocalPosition({cameraOrigin_.x, cameraOrigin_.y + y, cameraOrigin_.z});
+}
+
+void InGameUIController::OnlineGameOver() {
+    using namespace Nuvo::Utils::MessageBus;
+    MessageBus::Annouce(std::make_shared<Message>(MessageBusType::OnMeDieOnline));
+    if (run_) run_->ChangeStatusToGameOver();
 }
 
 void InGameUIController::PlayNote(int note) {

@@ -86,6 +86,8 @@ public:
     void OnHoldTouch(const TouchCover& touch);
     void ResetTouch(const TouchCover& touch);
     void PlayAutoGame();
+    // Announces OnMeDieOnline on the message bus and ends the run.
+    void OnlineGameOver();
     // Revive onto a tile of the field (the start tile presses it with its own press).
     void ContinueStartTileOnTile(PlayfieldTile* tile);
 
