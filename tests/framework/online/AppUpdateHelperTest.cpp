@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/BasePopup.h"
 #include "framework/MakerEndpoints.h"
 #include "framework/NativeAlertView.h"
 #include "framework/online/AppUpdateHelper.h"
@@ -21,6 +22,11 @@ using Result = AppUpdateHelper::AppUpdateResult;
 using Answer = AlertViewStandIn::HeadlessAnswer;
 
 constexpr const char* DATA_PATH = Vantor::MakerEndpoints::FLIGHTS_GET_DATA;
+
+class UpdatePopup : public Vantor::BasePopup {
+protected:
+    engine::GameObject* GetParentTransform() override { return nullptr; }
+};
 
 class AppUpdateHelperTest : public testsupport::OnlineWorld {
 protected:
@@ -138,6 +144,30 @@ TEST_F(AppUpdateHelperTest, AForcedUpdateComesBackAfterEveryAcceptAndNeverCallsB
     EXPECT_EQ(AlertViewStandIn::ShownAlerts()[0].cancelButtonText, "");
     EXPECT_GE(engine::Application::OpenedURLs().size(), 2u);
     EXPECT_EQ(done, 0);
+}
+
+TEST_F(AppUpdateHelperTest, AForcedUpdatePopupIsMadeAgainAfterEveryButton) {
+    auto& optional = Vantor::BasePopup::MakeTemplate<UpdatePopup>("OptionalUpdatePopup");
+    auto& forced = Vantor::BasePopup::MakeTemplate<UpdatePopup>("ForceUpdatePopup");
+    CutNetwork();
+    Helper().CheckAppUpdateWithCustomPopup(&optional, &forced, [this] { ++done; });
+    ASSERT_TRUE(WaitFor([&] { return done == 1; }));
+    SetStoreUrl("https://play.example.com/store");
+    Newer(0);
+    done = 0;
+    for (int press = 0; press < 3; ++press) {
+        auto shown = engine::GameObject::FindObjectsOfType<UpdatePopup>();
+        ASSERT_EQ(shown.size(), 1u) << press;
+        EXPECT_EQ(shown[0]->GetGameObject().Name(), "ForceUpdatePopup");
+        if (press == 0) shown[0]->OnClickAccept();
+        if (press == 1) shown[0]->OnClickCancel();
+        if (press == 2) shown[0]->OnClickClose();
+        RunFrames(1);
+    }
+    EXPECT_EQ(engine::GameObject::FindObjectsOfType<UpdatePopup>().size(), 1u);
+    EXPECT_EQ(engine::Application::OpenedURLs().size(), 3u);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(Alerts(), 0u);
 }
 
 TEST_F(AppUpdateHelperTest, NoUpdateCasesCallBackWithoutAPrompt) {
