@@ -9,6 +9,7 @@
 #include "game/play/BasicTile.h"
 #include "game/play/GameConsts.h"
 #include "game/play/MidiPlayer.h"
+#include "game/telemetry/LogManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/EventSystem.h"
@@ -398,9 +399,12 @@ PlayfieldTile* InGameUIController::GetLastNoteCanTouch() const {
 }
 
 void InGameUIController::PlayAutoGame() {
+    LogManager::Log_InteractWithMenu("listen auto play", "none", 0);
     startShown_ = false;
     startPressable_ = false;
-    if (run_) run_->StartGame();
+    if (!run_) return;
+    run_->SetListenThisSong();
+    run_->StartGame();
 }
 
 void InGameUIController::SetNoteCamera(engine::Camera* camera) {

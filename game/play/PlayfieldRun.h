@@ -20,6 +20,7 @@ public:
     virtual void SetContinueOnNote(PlayfieldTile* tile) = 0;
     virtual void ProcessGameOverEvent() = 0;
     virtual bool IsListenThisSong() const = 0;
+    virtual void SetListenThisSong() = 0;
     virtual float SpeedRatio() const = 0;
     virtual void IncreaseAndShowScore(int score) = 0;
     virtual void TileFinished() = 0;
@@ -45,6 +46,9 @@ public:
         if (g_) g_->ProcessGameOverEvent();
     }
     bool IsListenThisSong() const override { return g_ && g_->isListenThisSong; }
+    void SetListenThisSong() override {
+        if (g_) g_->isListenThisSong = true;
+    }
     float SpeedRatio() const override { return g_ ? g_->GetSpeedRatio() : 0; }
     void IncreaseAndShowScore(int score) override {
         if (g_) g_->IncreaseAndShowScore(score);

@@ -66,6 +66,7 @@ public:
     void SetContinueOnNote(PlayfieldTile* tile) override { continueOn = tile; }
     void ProcessGameOverEvent() override { ++gameOvers; }
     bool IsListenThisSong() const override { return listen; }
+    void SetListenThisSong() override { listen = true; }
     float SpeedRatio() const override { return ratio; }
     void IncreaseAndShowScore(int s) override { score += s; }
     void TileFinished() override { ++consumed; }
@@ -330,9 +331,8 @@ TEST_F(InGameUIControllerTest, BonusTilesNeedNoOrderAndAreNeverMissed) {
 
 TEST_F(InGameUIControllerTest, ListenModeChosenAfterPlacingPressesEveryTile) {
     PlaceTiles(12);
-    field->PlayAutoGame();  // the listen button; the run engine turns on listen mode
-    run.listen = true;
-    run.state = State::AutoPlay;
+    field->PlayAutoGame();  // the listen button
+    EXPECT_EQ(run.state, State::AutoPlay);
     EXPECT_FALSE(field->StartTileShown());
     Scroll(120, 1500);
     EXPECT_EQ(run.state, State::AutoPlay);
