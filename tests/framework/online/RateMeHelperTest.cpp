@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/BasePopup.h"
 #include "framework/NativeAlertView.h"
 #include "framework/online/RateMeHelper.h"
 #include "platform/android/desktop/AlertViewStandIn.h"
@@ -16,6 +17,11 @@ namespace {
 using android::AlertViewStandIn;
 using Vantor::RateMeHelper;
 using Answer = AlertViewStandIn::HeadlessAnswer;
+
+class Popup : public Vantor::BasePopup {
+protected:
+    engine::GameObject* GetParentTransform() override { return nullptr; }
+};
 
 class RateMeHelperTest : public testsupport::OnlineWorld {
 protected:
@@ -99,6 +105,25 @@ TEST_F(RateMeHelperTest, RefusingAnswersFalseAndKeepsTheUserUnrated) {
     EXPECT_TRUE(engine::Application::OpenedURLs().empty());
     ASSERT_EQ(AlertViewStandIn::ShownAlerts().size(), 1u);
     EXPECT_EQ(AlertViewStandIn::ShownAlerts()[0].cancelButtonText, "No");
+}
+
+TEST_F(RateMeHelperTest, CustomPopupsAskAndThankWithoutNativeAlerts) {
+    auto& rateMe = Vantor::BasePopup::MakeTemplate<Popup>("RateMePopup");
+    auto& thankYou = Vantor::BasePopup::MakeTemplate<Popup>("ThankYouPopup");
+    Helper().ShowRateMeWithCustomPopup(&rateMe, &thankYou, [this](bool rated) { answers.push_back(rated); });
+    auto shown = engine::GameObject::FindObjectsOfType<Popup>();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->GetGameObject().Name(), "RateMePopup");
+    shown[0]->OnClickAccept();
+    RunFrames(70);
+    EXPECT_TRUE(Helper().HasRated());
+    shown = engine::GameObject::FindObjectsOfType<Popup>();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->GetGameObject().Name(), "ThankYouPopup");
+    EXPECT_TRUE(answers.empty());
+    shown[0]->OnClickClose();
+    EXPECT_EQ(answers, (std::vector<bool>{true}));
+    EXPECT_TRUE(AlertViewStandIn::ShownAlerts().empty());
 }
 
 }  // namespace
