@@ -47,11 +47,13 @@ else()
   add_custom_target(keyrun_piano_samples ALL DEPENDS ${_piano_outputs})
 endif()
 
-# The platform tests check the samples, so they are rendered before the test program is built. Deferred
-# because the test targets are made after this file is read.
+# The platform and game tests play the samples, so they are rendered before those test programs are
+# built. Deferred because the test targets are made after this file is read.
 function(_keyrun_piano_test_dependency)
-  if(TARGET platform_tests)
-    add_dependencies(platform_tests keyrun_piano_samples)
-  endif()
+  foreach(t platform_tests game_tests)
+    if(TARGET ${t})
+      add_dependencies(${t} keyrun_piano_samples)
+    endif()
+  endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _keyrun_piano_test_dependency)
