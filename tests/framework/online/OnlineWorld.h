@@ -64,25 +64,6 @@ protected:
         });
     }
 
-    // Runs frames until the condition holds or the real time is up (the transfers run in real time).
-    bool WaitFor(const std::function<bool()>& done, double seconds = 10) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    // Frames for a while, to show that nothing more arrives.
-    void Settle(double seconds = 0.2) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-
     FakeMakerServer server_;
 };
 
