@@ -17,6 +17,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Reset.h"
+#include "tests/framework/MakerSettings.h"
 #include "tests/support/FakeMakerServer.h"
 #include "tests/support/WorldFixture.h"
 
@@ -31,14 +32,9 @@ protected:
     }
 
     void InstallSettings(const std::string& webServiceUrl) {
-        auto env = std::make_shared<Vantor::EnvironmentVariables>();
-        auto keys = server_.Keys();
-        env->android.appName = "Keyrun";
-        env->android.publicKey = keys.publicKey;
-        env->android.privateKey1 = keys.privateKey1;
-        env->android.privateKey2 = keys.privateKey2;
-        env->android.privateKey3 = keys.privateKey3;
+        auto env = MakerSettings(server_);
         env->webServiceUrl = webServiceUrl;
+        env->logServerUrl.clear();  // no session-log uploads in these tests
         Vantor::GlobalContext::SetEnvironment(env);
     }
     // Web services at an address where nothing listens.

@@ -16,6 +16,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Reset.h"
+#include "tests/framework/MakerSettings.h"
 #include "tests/support/FakeMakerServer.h"
 #include "tests/support/WorldFixture.h"
 
@@ -46,15 +47,7 @@ protected:
     }
 
     void InstallSettings() {
-        auto env = std::make_shared<Vantor::EnvironmentVariables>();
-        auto keys = server_.Keys();
-        env->android.appName = "Keyrun";
-        env->android.publicKey = keys.publicKey;
-        env->android.privateKey1 = keys.privateKey1;
-        env->android.privateKey2 = keys.privateKey2;
-        env->android.privateKey3 = keys.privateKey3;
-        env->webServiceUrl = server_.BaseUrl();
-        env->logServerUrl = server_.BaseUrl();
+        auto env = MakerSettings(server_);
         env->stringCipherKey = CIPHER_KEY;
         Vantor::GlobalContext::SetEnvironment(env);
     }
