@@ -5,6 +5,7 @@
 #include "platform/android/desktop/AlertViewStandIn.h"
 #include "platform/android/desktop/CrashLoggerStandIn.h"
 #include "platform/android/desktop/LocaleStandIn.h"
+#include "platform/android/desktop/LocalyticsStandIn.h"
 #include "platform/android/desktop/PlayerStandIn.h"
 #include "platform/android/desktop/SecureSettingsStandIn.h"
 
@@ -18,6 +19,7 @@ void RegisterDesktopStandIns() {
                                   [] { return std::make_shared<LocaleStandIn>(); });
     RegisterAlertViewStandIn();
     RegisterCrashLoggerStandIn();
+    RegisterLocalyticsStandIn();
 }
 
 }  // namespace android
