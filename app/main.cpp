@@ -1,4 +1,5 @@
-// keyrun: start-up hooks, the first scene, then frames until quit.
+// keyrun: start-up hooks, the first scene (the scene navigator, which opens the splash screen and then
+// the home screen), then frames until quit.
 // "keyrun --encipher <text>" prints the text enciphered with the settings' string-cipher key (for build
 // settings such as the remote-configuration endpoint) and exits without starting the game.
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "framework/NativeAlertView.h"
 #include "framework/ads/MediationAdapter.h"
 #include "framework/telemetry/VtCrashLoggerBridge.h"
+#include "game/screens/GameScenes.h"
 #include "platform/android/desktop/DesktopStandIns.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
     Vantor::NativeAlertView::RegisterStartupHook();
     Vantor::MediationAdapter::RegisterStartupHook();
     Vantor::VtCrashLoggerBridge::RegisterStartupHook();
+    Nuvo::Keyrun::RegisterGameScenes();
+    Nuvo::Keyrun::InstallFirstScene();
     engine::Engine::Boot();
     engine::Engine::Run();
     engine::Engine::Shutdown();
