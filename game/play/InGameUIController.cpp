@@ -9,8 +9,14 @@
 #include "game/play/BasicTile.h"
 #include "game/play/GameConsts.h"
 #include "game/play/MidiPlayer.h"
+#include "game/play/NoteStart.h"
+#include "game/play/NoteTouchEffect.h"
+#include "game/play/NoteTouchEffectManagement.h"
+#include "game/player/AchievementHelper.h"
+#include "game/telemetry/AnalyticsHelper.h"
 #include "game/telemetry/LogManager.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Physics2D.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/EventSystem.h"
 
@@ -45,6 +51,9 @@ InGameUIController::InGameUIController() {
     playPianoNote = [](int note) {
         if (MidiPlayer::Exists()) MidiPlayer::Instance()->PlayPianoNote(note, -1);
     };
+    playTileNotes = [](const TileData& data, float speedRatio) {
+        if (MidiPlayer::Exists()) MidiPlayer::Instance()->PlayPianoNotes(data.notes, speedRatio, true, data.soundDelay);
+    };
 }
 
 InGameUIController::~InGameUIController() {
@@ -67,6 +76,14 @@ engine::Vec2 InGameUIController::ScreenToField(engine::Vec2 screen) const {
 }
 
 PlayfieldTile* InGameUIController::Make(bool longNote, bool bonus, const std::string& name) {
+    if (makeSceneTile_) {
+        PlayfieldTile* made = makeSceneTile_(longNote, bonus);
+        if (!made) return nullptr;
+        made->SetName(name);
+        made->Reset();
+        (bonus ? sceneBonus_ : sceneObjects_).push_back(made);
+        return made;
+    }
     std::unique_ptr<PlayfieldTile> tile =
         makeTile_ ? makeTile_(longNote, bonus) : std::make_unique<BasicTile>(run_, longNote, bonus);
     if (!tile) return nullptr;
@@ -78,6 +95,7 @@ PlayfieldTile* InGameUIController::Make(bool longNote, bool bonus, const std::st
 }
 
 void InGameUIController::Setup(KeyrunGamePlay* gameplay) {
+    gameplay_ = gameplay;
     if (!run_ && gameplay) {
         engineRun_ = std::make_unique<KeyrunGamePlayRun>(gameplay);
         run_ = engineRun_.get();
@@ -95,6 +113,40 @@ void InGameUIController::SetupWithRun(PlayfieldRun* run) {
     }
     startColumn_ = static_cast<int>(std::random_device{}() % 4u);
     startY_ = 0;
+    if (startTile_) startTile_->PlaceAtStart(startColumn_);
+}
+
+void InGameUIController::SetStartTile(NoteStart* start) {
+    startTile_ = start;
+    if (!start) return;
+    start->field = this;
+    start->PlaceAtStart(startColumn_);
+    ShowStartTile(startShown_, startPressable_);
+}
+
+void InGameUIController::ShowStartTile(bool shown, bool pressable) {
+    startShown_ = shown;
+    startPressable_ = pressable;
+    if (!startTile_) return;
+    startTile_->GetGameObject().SetActive(shown);
+    startTile_->isClickable = pressable;
+}
+
+bool InGameUIController::StartTileShown() const {
+    return startTile_ ? startTile_->GetGameObject().ActiveSelf() : startShown_;
+}
+
+bool InGameUIController::StartTilePressable() const {
+    return startTile_ ? startTile_->IsClickable() : startPressable_;
+}
+
+void InGameUIController::SetTouchEffect(NoteTouchEffect* effectTemplate) {
+    noteTouchEffect_ = effectTemplate ? std::make_unique<NoteTouchEffectManagement>(noteCamera_.Get(), effectTemplate)
+                                      : nullptr;
+}
+
+void InGameUIController::CacheTouchForNote(const TouchCover& touch, PlayfieldTile* note) {
+    if (note) dicTouch[touch.fingerId] = note;
 }
 
 PlayfieldTile* InGameUIController::Pop(bool longNote, const std::string& name) {
@@ -120,15 +172,23 @@ void InGameUIController::ResetForNewGame() {
     camera_.Kill();
     SetCameraY(0);
     cacheDeltaMove = 0;
-    startShown_ = true;
-    startPressable_ = true;
     // A new run starts on the start tile at the bottom, not where a revive left it.
     startY_ = 0;
     continueOn_ = nullptr;
+    if (startTile_) {
+        startTile_->ResetForNewGame();
+        startTile_->continueOnNote = nullptr;
+        startTile_->PlaceAtStart(startColumn_);
+    }
+    ShowStartTile(true, true);
     for (auto* t : listNoteActive) PushToPool(t);
     listNoteActive.clear();
     listBonusTiles.clear();
     bonusObjects_.clear();
+    if (destroySceneTile_)
+        for (auto* t : sceneBonus_) destroySceneTile_(t);
+    sceneBonus_.clear();
+    if (noteTouchEffect_) noteTouchEffect_->OnGameReset();
     gameStarted = false;
     dicTouchCover.clear();
     dicTouch.clear();
@@ -148,6 +208,7 @@ void InGameUIController::CreateNewNote(const TileData& data, float x, float y, f
         int bonusColumn = column - 2;
         if (bonusColumn < 0) bonusColumn = column + 2;
         if (auto* bonus = Make(false, true, "bonus")) {
+            if (auto* basic = dynamic_cast<BasicTile*>(bonus)) basic->scale = scale;
             bonus->Setup(data, static_cast<float>(bonusColumn * TILE_WIDTH), y, z, tileIndex, bonusColumn,
                          height);
             listBonusTiles.push_back(bonus);
@@ -203,7 +264,13 @@ bool InGameUIController::StartTileHit(engine::Vec2 p) const {
 }
 
 void InGameUIController::PressStartTile(TouchCover* touch) {
-    if (!startPressable_ || !run_) return;
+    if (!StartTilePressable() || !run_) return;
+    if (startTile_) {
+        startTile_->Press(touch);
+        startShown_ = false;
+        startPressable_ = false;
+        return;
+    }
     run_->StartGame();
     startPressable_ = false;
     startShown_ = false;
@@ -223,6 +290,10 @@ void InGameUIController::ProcessControlTouch(TouchCover& touch) {
     }
     if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
         ResetTouch(touch);
+        return;
+    }
+    if (PhysicsJudging()) {
+        JudgeByPhysics(touch);
         return;
     }
     const engine::Vec2 p = ScreenToField(touch.position);
@@ -246,26 +317,62 @@ void InGameUIController::ProcessControlTouch(TouchCover& touch) {
             return;
         }
         if (!hit) return;
-        State state = run_->CurrentGameState();
-        if (state == State::Continue) {
-            run_->StartGame();
-            state = run_->CurrentGameState();
-        }
-        if (!Moving(state) && state != State::Continue) return;
-        const std::string name = Lower(hit->Name());
-        if (Contains(name, "simple_")) {
-            if (CanTouchNote(hit)) hit->Press(&touch);
-        } else if (Contains(name, "multi_")) {
-            if (CanTouchNote(hit)) {
-                hit->Press(&touch);
-                dicTouch[touch.fingerId] = hit;
-                hit->OnShowUIWhenPress(p.y);
-            }
-        } else if (Contains(name, "bonus")) {
-            hit->Press(nullptr);
-        }
+        JudgeHit(hit, touch, p);
         return;
     }
+    const State state = run_->CurrentGameState();
+    if (Moving(state)) {
+        if (CheckGameOver(touch)) GameOverByPressWrong(touch);
+    } else if (state == State::Continue) {
+        run_->StartGame();
+    }
+}
+
+void InGameUIController::JudgeHit(PlayfieldTile* hit, TouchCover& touch, engine::Vec2 p) {
+    State state = run_->CurrentGameState();
+    if (state == State::Continue) {
+        run_->StartGame();
+        state = run_->CurrentGameState();
+    }
+    if (!Moving(state) && state != State::Continue) return;
+    const std::string name = Lower(hit->Name());
+    if (Contains(name, "simple_")) {
+        if (CanTouchNote(hit)) hit->Press(&touch);
+    } else if (Contains(name, "multi_")) {
+        if (CanTouchNote(hit)) {
+            hit->Press(&touch);
+            dicTouch[touch.fingerId] = hit;
+            hit->OnShowUIWhenPress(p.y);
+        }
+    } else if (Contains(name, "bonus")) {
+        hit->Press(nullptr);
+    }
+}
+
+void InGameUIController::JudgeByPhysics(TouchCover& touch) {
+    const engine::Camera* camera = noteCamera_.Get();
+    const engine::Vec2 world = camera->ScreenToWorldPoint(touch.position);
+    const auto tiles = engine::Physics2D::OverlapPoint(world, engine::Physics2D::LayerBit(TILE_LAYER));
+    if (!tiles.empty()) {
+        // The start tile sits on top of the tile a revive continues on: it takes the touch first.
+        if (run_->CurrentGameState() != State::Playing)
+            for (auto* c : tiles)
+                if (Contains(Lower(c->GetGameObject().Name()), "start")) {
+                    PressStartTile(&touch);
+                    return;
+                }
+        PlayfieldTile* hit = nullptr;
+        for (auto* c : tiles) {
+            if (auto* note = c->GetGameObject().GetComponent<NoteSimple>()) {
+                hit = note;
+                break;
+            }
+        }
+        if (hit) JudgeHit(hit, touch, GetRootPositionHit(touch));
+        return;
+    }
+    const auto bg = engine::Physics2D::OverlapPoint(world, engine::Physics2D::LayerBit(BACKGROUND_LAYER));
+    if (bg.empty()) return;
     const State state = run_->CurrentGameState();
     if (Moving(state)) {
         if (CheckGameOver(touch)) GameOverByPressWrong(touch);
@@ -304,6 +411,7 @@ bool InGameUIController::CheckGameOver(const TouchCover& touch) const {
 }
 
 void InGameUIController::GameOverByPressWrong(const TouchCover& touch) {
+    AchievementHelper::LogAchievement("totalMiss", 1);
     run_->ChangeStatusToGameOver();
     sequence_.Kill();
     sequence_ = ui::Scheduler::Default().RunTask(RoutineGameOverByPressWrong(touch));
@@ -370,6 +478,7 @@ void InGameUIController::ProcessUpdate(float speed) {
 
 void InGameUIController::SetStartLoading(bool loading) {
     startPressable_ = !loading;
+    if (startTile_) startTile_->SetLoading(loading);
 }
 
 void InGameUIController::ContinueStartTileOn(NoteSimple* note) {
@@ -388,8 +497,13 @@ void InGameUIController::ContinueStartTileOnTile(PlayfieldTile* tile) {
         startColumn_ = static_cast<int>(std::lround(tile->X() / TILE_WIDTH));
         startY_ = tile->Y();
     }
-    startShown_ = true;
-    startPressable_ = true;
+    if (startTile_) {
+        startTile_->ResetForNewGame();
+        startTile_->SetLoading(false);
+        startTile_->continueOnNote = tile ? tile->AsNoteSimple() : nullptr;
+        if (auto* note = tile ? tile->AsNoteSimple() : nullptr) startTile_->MoveOnto(*note);
+    }
+    ShowStartTile(true, true);
 }
 
 PlayfieldTile* InGameUIController::GetLastNoteCanTouch() const {
@@ -400,8 +514,8 @@ PlayfieldTile* InGameUIController::GetLastNoteCanTouch() const {
 
 void InGameUIController::PlayAutoGame() {
     LogManager::Log_InteractWithMenu("listen auto play", "none", 0);
-    startShown_ = false;
-    startPressable_ = false;
+    Nuvo::Utils::AnalyticsHelper::LogClickItem("Auto Play");
+    ShowStartTile(false, false);
     if (!run_) return;
     run_->SetListenThisSong();
     run_->StartGame();
@@ -409,6 +523,7 @@ void InGameUIController::PlayAutoGame() {
 
 void InGameUIController::SetNoteCamera(engine::Camera* camera) {
     noteCamera_ = camera;
+    if (noteTouchEffect_) noteTouchEffect_->noteCamera = camera;
     if (camera) cameraOrigin_ = camera->GetGameObject().LocalPosition();
     SetCameraY(cameraY_);
 }

@@ -13,6 +13,11 @@
 //
 // Touches under a UI blocker (a popup's shield) are not judged. Game-over sequences run on the
 // default scheduler of timed tasks and end with the controller. Main thread only.
+//
+// Scene tiles (PlayfieldScene wires them): a scene tile factory makes the tile objects, the start tile
+// object (NoteStart) shows the start tile's state, and with physics judging a touch is cast at its
+// world point (through the note camera) against layer 11 (tiles), then layer 12 (background), and
+// judged by the lower-cased name of the object hit ("simple_", "multi_", "bonus", "start").
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +35,10 @@
 #include "platform/engine/Routine.h"
 #include "platform/ui/Scheduler.h"
 
+class NoteStart;
+class NoteTouchEffect;
+class NoteTouchEffectManagement;
+
 namespace Nuvo::Keyrun {
 
 class InGameUIController : public RunPlayfield {
@@ -41,8 +50,13 @@ public:
     static constexpr int WRONG_PRESS_ROWS = 6;
     static constexpr int START_TILE_HEIGHT = 480;
     static constexpr float FIELD_WIDTH = 4.0f * TILE_WIDTH;
+    static constexpr int TILE_LAYER = 11;
+    static constexpr int BACKGROUND_LAYER = 12;
+    static constexpr float TOUCH_RAY_LENGTH = 100;
 
     using TileFactory = std::function<std::unique_ptr<PlayfieldTile>(bool longNote, bool bonus)>;
+    // Tiles owned by the scene: made by `make`, destroyed by `destroy` (bonus tiles at a new run).
+    using SceneTileFactory = std::function<PlayfieldTile*(bool longNote, bool bonus)>;
 
     InGameUIController();
     ~InGameUIController() override;
@@ -51,6 +65,22 @@ public:
 
     // Makes the tile objects; unset makes BasicTile. Set before Setup.
     void SetTileFactory(TileFactory factory) { makeTile_ = std::move(factory); }
+    void SetSceneTileFactory(SceneTileFactory make, std::function<void(PlayfieldTile*)> destroy) {
+        makeSceneTile_ = std::move(make);
+        destroySceneTile_ = std::move(destroy);
+    }
+    // The start tile object; its state follows the playfield's start tile from now on.
+    void SetStartTile(NoteStart* start);
+    NoteStart* StartTileObject() const { return startTile_; }
+    // Judge touches by casting against the colliders of layers 11 and 12 (needs the note camera).
+    void SetPhysicsJudging(bool on) { physicsJudging_ = on; }
+    bool PhysicsJudging() const { return physicsJudging_ && noteCamera_.Get(); }
+    // The long-tile touch glow template; makes the glow pool with the note camera.
+    void SetTouchEffect(NoteTouchEffect* effectTemplate);
+    NoteTouchEffectManagement* TouchEffects() const { return noteTouchEffect_.get(); }
+    engine::Camera* NoteCamera() const { return noteCamera_.Get(); }
+    // A tile's notes at the run's speed ratio (default: the piano, when it exists).
+    std::function<void(const TileData& data, float speedRatio)> playTileNotes;
     // The run the playfield reports to; Setup binds an adapter of the run engine unless one is set.
     void SetRun(PlayfieldRun* run) { run_ = run; }
     // Screen size in pixels; recomputes scale.
@@ -92,20 +122,30 @@ public:
     void ContinueStartTileOnTile(PlayfieldTile* tile);
 
     engine::Vec2 ScreenToField(engine::Vec2 screen) const;
+    engine::Vec2 GetRootPositionHit(const TouchCover& touch) const { return ScreenToField(touch.position); }
+    // The long tile a finger holds.
+    void CacheTouchForNote(const TouchCover& touch, PlayfieldTile* note);
+    PlayfieldRun* Run() const { return run_; }
+    KeyrunGamePlay* Gameplay() const { return gameplay_.Get(); }
+    // Listen mode or auto play: tiles are pressed by the field itself.
+    bool AutoPressing() const { return AutoPress(); }
+    void PlayPianoNote(int note) { PlayNote(note); }
     float GetBottomPosition() const { return cameraY_ / scale; }
     int GetCountNoteActive() const { return static_cast<int>(listNoteActive.size()); }
     PlayfieldTile* GetLastNoteCanTouch() const;
     const std::vector<PlayfieldTile*>& ActiveTiles() const { return listNoteActive; }
     const std::vector<PlayfieldTile*>& BonusTiles() const { return listBonusTiles; }
     // Every tile object made so far (pools, field, bonus tiles).
-    std::size_t TileObjectCount() const { return objects_.size() + bonusObjects_.size(); }
+    std::size_t TileObjectCount() const {
+        return objects_.size() + bonusObjects_.size() + sceneObjects_.size() + sceneBonus_.size();
+    }
     std::size_t PoolSize(bool longNote) const { return (longNote ? poolNoteMulti : poolNoteSimple).size(); }
     float CameraY() const { return cameraY_; }
     float LastCameraDelta() const { return cacheDeltaMove; }
     int StartColumn() const { return startColumn_; }
     float StartTileY() const { return startY_; }
-    bool StartTileShown() const { return startShown_; }
-    bool StartTilePressable() const { return startPressable_; }
+    bool StartTileShown() const;
+    bool StartTilePressable() const;
     bool GameOverSequenceRunning() const { return sequence_.IsRunning(); }
 
     static inline float scale = 1;
@@ -119,6 +159,9 @@ private:
     PlayfieldTile* Make(bool longNote, bool bonus, const std::string& name);
     bool AutoPress() const;
     void PressStartTile(TouchCover* touch);
+    void ShowStartTile(bool shown, bool pressable);
+    void JudgeByPhysics(TouchCover& touch);
+    void JudgeHit(PlayfieldTile* hit, TouchCover& touch, engine::Vec2 p);
     bool StartTileHit(engine::Vec2 p) const;
     void GenerateNoteDie(const TouchCover& touch);
     void MoveCameraTo(float target, float seconds);
@@ -132,6 +175,13 @@ private:
     PlayfieldRun* run_ = nullptr;
     std::unique_ptr<KeyrunGamePlayRun> engineRun_;
     TileFactory makeTile_;
+    SceneTileFactory makeSceneTile_;
+    std::function<void(PlayfieldTile*)> destroySceneTile_;
+    std::vector<PlayfieldTile*> sceneObjects_, sceneBonus_;
+    NoteStart* startTile_ = nullptr;
+    bool physicsJudging_ = false;
+    std::unique_ptr<NoteTouchEffectManagement> noteTouchEffect_;
+    engine::Ref<KeyrunGamePlay> gameplay_;
     engine::Vec2 screen_{1080, 1920};
     std::vector<std::unique_ptr<PlayfieldTile>> objects_;
     std::vector<std::unique_ptr<PlayfieldTile>> bonusObjects_;
