@@ -1,0 +1,103 @@
+// The continue popup's scene: a card over the shield with the countdown ring, the next star's marks,
+// the messages, the "Watch Ad to Revive!" button and a close button.
+#include <string>
+
+#include "game/play/ContinuePopUpController.h"
+#include "game/play/CountdownView.h"
+#include "game/play/PlayScreenIcon.h"
+#include "game/play/RecordView.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+
+namespace Nuvo::Keyrun {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+const Color INK = Color::FromBytes(38, 46, 74);
+const Color SOFT_INK = Color::FromBytes(96, 108, 140);
+const Color GO = Color::FromBytes(46, 196, 120);
+
+ui::Label& Text(const std::string& name, GameObject& parent, float fontSize, Vec2 size, Vec2 position,
+                Color color) {
+    auto& label = GameObject::Create(name, &parent).AddComponent<ui::Label>();
+    label.SetSizeDelta(size);
+    label.SetAnchoredPosition(position);
+    label.SetFontSize(fontSize);
+    label.SetColor(color);
+    label.SetAlignment(engine::HAlign::Center, engine::VAlign::Middle);
+    label.SetWrap(true);
+    label.SetOverflow(ui::Label::Overflow::Shrink);
+    return label;
+}
+
+}  // namespace
+
+ui::SceneController* ContinuePopUpController::BuildScene(GameObject& layer) {
+    auto& root = GameObject::Create(SCENE_NAME, &layer);
+    auto& card = root.AddComponent<ui::Image>();
+    card.SetSizeDelta({900, 1120});
+    card.SetAnchoredPosition({0, 40});
+    card.SetColor(Color::White());
+    card.SetCornerRadius(64);
+    card.SetRaycastTarget(true);
+    auto& popup = root.AddComponent<ContinuePopUpController>();
+
+    auto& title = Text("Title", root, 64, {760, 100}, {0, 450}, INK);
+    title.SetBold(true);
+    title.SetText("Continue?");
+
+    // The countdown ring.
+    auto& ringArea = GameObject::Create("CountdownArea", &root).AddComponent<ui::Widget>();
+    ringArea.SetSizeDelta({300, 300});
+    ringArea.SetAnchoredPosition({0, 190});
+    popup.countdown = &CountdownView::Create(ringArea, 280);
+
+    // The mark of the next step (stars, then crowns), over the supportive line.
+    auto& marks = GameObject::Create("Marks", &root).AddComponent<ui::Widget>();
+    marks.SetSizeDelta({420, 120});
+    marks.SetAnchoredPosition({0, -40});
+    popup.starView = &RecordView::Create(marks, RecordView::Mark::Star, 3, 120);
+    popup.crownView = &RecordView::Create(marks, RecordView::Mark::Crown, 3, 120);
+
+    auto& supportive = Text("Supportive", root, 46, {780, 130}, {0, -170}, SOFT_INK);
+    popup.lbSupportiveMessage = &supportive;
+    auto& encourage = Text("Encourage", root, 50, {780, 200}, {0, -80}, INK);
+    encourage.SetBold(true);
+    popup.lbEncourageMessage = &encourage;
+
+    // Watch Ad to Revive! (N)
+    auto& go = GameObject::Create("ContinueButton", &root).AddComponent<ui::Image>();
+    go.SetSizeDelta({720, 150});
+    go.SetAnchoredPosition({0, -380});
+    go.SetColor(GO);
+    go.SetCornerRadius(75);
+    auto& goButton = go.GetGameObject().AddComponent<ui::Button>();
+    goButton.SetColors(Color::White(), Color(0.85f, 0.9f, 0.88f, 1), Color(0.7f, 0.72f, 0.76f, 0.7f));
+    popup.continueButton = &goButton;
+    auto& price = Text("Price", go.GetGameObject(), 52, {660, 110}, {0, 0}, Color::White());
+    price.SetBold(true);
+    popup.lbPriceToContinue = &price;
+
+    // Close, top right of the card.
+    auto& close = GameObject::Create("CloseButton", &root).AddComponent<ui::Image>();
+    close.SetSizeDelta({110, 110});
+    close.SetAnchor({1, 1});
+    close.SetPivot({0.5f, 0.5f});
+    close.SetAnchoredPosition({-70, -70});
+    close.SetColor(Color::FromBytes(236, 239, 247));
+    close.SetCornerRadius(55);
+    popup.closeButton = &close.GetGameObject().AddComponent<ui::Button>();
+    auto& cross = GameObject::Create("Icon", &close.GetGameObject()).AddComponent<PlayScreenIcon>();
+    cross.SetShape(PlayScreenIcon::Shape::Close);
+    cross.SetSizeDelta({44, 44});
+    cross.SetColor(SOFT_INK);
+    return &popup;
+}
+
+}  // namespace Nuvo::Keyrun

@@ -1,0 +1,180 @@
+// The play screen's scene: the playfield world, the run engine, the run HUD, the home and listen
+// buttons and the loading panel (the level loader's object) with its message, bar, back and retry.
+#include <memory>
+#include <string>
+
+#include "game/play/InGameUIController.h"
+#include "game/play/KeyrunGamePlay.h"
+#include "game/play/LevelLoader.h"
+#include "game/play/MainGameSceneController.h"
+#include "game/play/PlayScreenIcon.h"
+#include "game/play/PlaySceneView.h"
+#include "game/play/PlayfieldScene.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressBar.h"
+
+namespace Nuvo::Keyrun {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+const Color INK = Color::FromBytes(38, 46, 74);
+const Color SOFT_INK = Color::FromBytes(96, 108, 140);
+const Color ACCENT = Color::FromBytes(242, 84, 104);
+const Color CARD = Color::FromBytes(255, 255, 255);
+const Color TRACK = Color::FromBytes(226, 231, 244);
+
+ui::Image& Box(const std::string& name, GameObject& parent, Vec2 size, Vec2 position, Color color, float radius) {
+    auto& image = GameObject::Create(name, &parent).AddComponent<ui::Image>();
+    image.SetSizeDelta(size);
+    image.SetAnchoredPosition(position);
+    image.SetColor(color);
+    image.SetCornerRadius(radius);
+    return image;
+}
+
+ui::Label& Text(const std::string& name, GameObject& parent, float fontSize, Vec2 size, Vec2 position,
+                Color color) {
+    auto& label = GameObject::Create(name, &parent).AddComponent<ui::Label>();
+    label.SetSizeDelta(size);
+    label.SetAnchoredPosition(position);
+    label.SetFontSize(fontSize);
+    label.SetColor(color);
+    label.SetAlignment(engine::HAlign::Center, engine::VAlign::Middle);
+    label.SetWrap(true);
+    label.SetOverflow(ui::Label::Overflow::Shrink);
+    return label;
+}
+
+// A round icon button; it blocks the touch from the playfield under it.
+ui::Button& IconButton(const std::string& name, GameObject& parent, PlayScreenIcon::Shape shape, Vec2 anchor,
+                       Vec2 position, float diameter, Color back, Color ink) {
+    auto& image = Box(name, parent, {diameter, diameter}, position, back, diameter / 2);
+    image.SetAnchor(anchor);
+    image.SetPivot(anchor);
+    image.SetBlocker(true);
+    auto& button = image.GetGameObject().AddComponent<ui::Button>();
+    button.SetColors(Color::White(), Color(0.85f, 0.85f, 0.9f, 1), Color(1, 1, 1, 0.5f));
+    auto& icon = GameObject::Create("Icon", &image.GetGameObject()).AddComponent<PlayScreenIcon>();
+    icon.SetShape(shape);
+    icon.SetSizeDelta({diameter * 0.46f, diameter * 0.46f});
+    icon.SetColor(ink);
+    return button;
+}
+
+// A pill button with an icon and a caption.
+ui::Button& PillButton(const std::string& name, GameObject& parent, PlayScreenIcon::Shape shape,
+                       const std::string& caption, Vec2 position, Color back, Color ink) {
+    auto& image = Box(name, parent, {340, 120}, position, back, 60);
+    image.SetBlocker(true);
+    auto& button = image.GetGameObject().AddComponent<ui::Button>();
+    button.SetColors(Color::White(), Color(0.85f, 0.85f, 0.9f, 1), Color(1, 1, 1, 0.5f));
+    auto& icon = GameObject::Create("Icon", &image.GetGameObject()).AddComponent<PlayScreenIcon>();
+    icon.SetShape(shape);
+    icon.SetSizeDelta({52, 52});
+    icon.SetAnchoredPosition({-100, 0});
+    icon.SetColor(ink);
+    auto& label = Text("Caption", image.GetGameObject(), 44, {200, 80}, {36, 0}, ink);
+    label.SetBold(true);
+    label.SetText(caption);
+    return button;
+}
+
+}  // namespace
+
+ui::SceneController* MainGameSceneController::BuildScene(GameObject& layer) {
+    auto& root = GameObject::Create(SCENE_NAME, &layer);
+    auto& rootWidget = root.AddComponent<ui::Widget>();
+    rootWidget.Stretch();
+    auto& controller = root.AddComponent<MainGameSceneController>();
+
+    // The run HUD: its backdrop is drawn under the playfield's camera, the rest over the tiles.
+    auto& view = PlaySceneView::Create(rootWidget);
+    controller.sceneView = &view;
+
+    // The playfield world and the run engine.
+    auto field = std::make_unique<InGameUIController>();
+    const Vec2 screen = ui::Canvas::ScreenSize();
+    auto& world = GameObject::Create("PlayfieldWorld", &root);
+    PlayfieldScene scene = PlayfieldScene::Build(world, *field, screen);
+    auto& engineObject = GameObject::Create("KeyrunGamePlay", &root);
+    auto& game = engineObject.AddComponent<KeyrunGamePlay>();
+    if (scene.lineRoot) {
+        // One row apart in playfield units: the engine reads one tile's world length from them.
+        auto& upper = GameObject::Create("TileMarkTop", scene.lineRoot);
+        upper.SetLocalPosition({0, float(game.normalTileHeightScreenRatio169), 0});
+        auto& lower = GameObject::Create("TileMarkBottom", scene.lineRoot);
+        lower.SetLocalPosition({0, 0, 0});
+        game.tileMarkArray = {&upper, &lower};
+    } else {
+        game.tileLengthInUnit = float(game.normalTileHeightScreenRatio169) * InGameUIController::scale;
+    }
+    game.SetPlayfield(field.get());
+    game.SetSceneView(&view);
+    engine::Ref<KeyrunGamePlay> gameRef(&game);
+    view.onStopAutoPlay = [gameRef] {
+        if (gameRef) gameRef->StopAutoPlay();
+    };
+    controller.gamelogic = &game;
+    controller.SetOwnedPlayfield(std::move(field));
+
+    engine::Ref<MainGameSceneController> self(&controller);
+
+    // Listen: beside the home button, while the run waits on its start tile.
+    auto& listen = PillButton("ListenButton", root, PlayScreenIcon::Shape::Listen, "Listen", {0, 0},
+                              Color(1, 1, 1, 0.82f), INK);
+    if (auto* w = ui::Widget::Of(listen.GetGameObject())) {
+        w->SetAnchor({0, 1});
+        w->SetPivot({0, 1});
+        w->SetAnchoredPosition({180, -190});
+    }
+    listen.onClick.Add([self] {
+        if (self) self->OnListenButtonClicked();
+    });
+    listen.GetGameObject().SetActive(false);
+    controller.listenButton = &listen.GetGameObject();
+
+    // The loading panel: the level loader lives on it and it shows while the song is made ready.
+    auto& panel = GameObject::Create("LevelLoader", &root);
+    auto& shade = panel.AddComponent<ui::Image>();
+    shade.Stretch();
+    shade.SetColor(Color(0.93f, 0.95f, 1.0f, 0.94f));
+    shade.SetBlocker(true);
+    controller.levelLoader = &panel.AddComponent<LevelLoader>();
+    auto& card = Box("Card", panel, {860, 560}, {0, 40}, CARD, 56);
+    auto& cardObject = card.GetGameObject();
+    auto& message = Text("Message", cardObject, 50, {740, 150}, {0, 150}, INK);
+    message.SetBold(true);
+    controller.lbMessage = &message;
+    auto& bar = GameObject::Create("Progress", &cardObject).AddComponent<ui::ProgressBar>();
+    bar.SetSizeDelta({700, 34});
+    bar.SetAnchoredPosition({0, 0});
+    bar.SetBackgroundColor(TRACK);
+    bar.SetFillColor(ACCENT);
+    controller.progressbar = &bar;
+    auto& back = PillButton("BackButton", cardObject, PlayScreenIcon::Shape::Back, "Back", {-190, -150},
+                            TRACK, INK);
+    controller.backButton = &back;
+    auto& retry = PillButton("RetryButton", cardObject, PlayScreenIcon::Shape::Retry, "Retry", {190, -150},
+                             ACCENT, Color::White());
+    controller.retryButton = &retry;
+
+    // Home: under the song card, over everything (also while loading).
+    auto& home = IconButton("HomeButton", root, PlayScreenIcon::Shape::Home, {0, 1}, {36, -190}, 120,
+                            Color(1, 1, 1, 0.82f), INK);
+    home.onClick.Add([self] {
+        if (self) self->OnHomeButtonClicked();
+    });
+    controller.homeButton = &home.GetGameObject();
+    (void)SOFT_INK;
+    return &controller;
+}
+
+}  // namespace Nuvo::Keyrun
