@@ -127,8 +127,10 @@ void BuildTileBadge(GameObject& parent, Vec2 position) {
     for (const auto& t : tiles) {
         const float x = left + (column + gap) * static_cast<float>(t.column);
         if (t.accent) {
-            auto& tile = Make<GradientImage>("AccentTile", b, {column, t.height}, {x, t.y});
-            tile.SetGradient(CYAN, VIOLET);
+            // A long tile being held: lit from the bottom up.
+            auto& tile = Box("AccentTile", b, {column, t.height}, {x, t.y}, CYAN, 14);
+            Box("Held", tile.GetGameObject(), {column - 16, t.height * 0.55f}, {0, -t.height * 0.225f + 8},
+                VIOLET, 10);
         } else {
             Box("Tile", b, {column, t.height}, {x, t.y}, INK, 14);
         }
@@ -185,18 +187,18 @@ SplashScreenController& SplashScreenController::CreateLook(GameObject& layer) {
     auto& logo = GameObject::Create("Logo", &root);
     auto& logoGroup = logo.AddComponent<ui::Widget>();
     logoGroup.Stretch();
-    BuildTileBadge(logo, {0, 470});
-    auto& title = Text("Title", logo, "keyrun", 200, {1000, 240}, {0, 120}, Color::White());
+    BuildTileBadge(logo, {0, 500});
+    auto& title = Text("Title", logo, "keyrun", 200, {1000, 240}, {0, 150}, Color::White());
     title.SetBold(true);
     title.SetShadow({0, -8}, Color(0, 0, 0, 0.35f));
-    Text("Tagline", logo, "tap the tiles  \xC2\xB7  play the piano", 46, {1000, 70}, {0, -10}, SOFT_TEXT);
+    Text("Tagline", logo, "tap the tiles  \xC2\xB7  play the piano", 46, {1000, 70}, {0, 20}, SOFT_TEXT);
     auto& fade = logo.AddComponent<ui::TweenAlpha>();
     fade.from = 1;
     fade.to = 0;
     fade.duration = 0.5f;
     splash.logoFadeOutTween = &fade;
 
-    BuildKeyboard(root, {0, -330});
+    BuildKeyboard(root, {0, -300});
 
     // The progress bar: eight segments in a track, cyan to violet.
     GameObject& track = Group("LoadingBar", root, {784, 56}, {0, -620});
@@ -224,10 +226,10 @@ SplashScreenController& SplashScreenController::CreateLook(GameObject& layer) {
     splash.loadingAnimation = &dotsObject;
 
     // The message and the retry button.
-    auto& message = Text("Message", root, "", 42, {920, 120}, {0, -740}, Color::FromBytes(255, 214, 226));
+    auto& message = Text("Message", root, "", 42, {920, 120}, {0, -715}, Color::FromBytes(255, 214, 226));
     message.SetWrap(true);
     splash.lbMessage = &message;
-    auto& retry = Make<ui::Image>("RetryButton", root, {380, 116}, {0, -890});
+    auto& retry = Make<ui::Image>("RetryButton", root, {380, 116}, {0, -840});
     retry.SetColor(CYAN);
     retry.SetCornerRadius(58);
     retry.GetGameObject().AddComponent<ui::Button>();
@@ -249,6 +251,9 @@ SplashScreenController& SplashScreenController::CreateLook(GameObject& layer) {
     splash.languageOptionTween = &languageFade;
     splash.languageContainer = &languages;
 
+#ifdef KEYRUN_VERSION
+    Text("Version", root, std::string("v") + KEYRUN_VERSION, 30, {600, 50}, {0, -930}, SOFT_TEXT.WithAlpha(0.5f));
+#endif
     return splash;
 }
 

@@ -1,0 +1,55 @@
+#pragma once
+// A booted game world for the start-up and home-screen tests: the game's scene builders, a stand-in play
+// screen, a 1080 x 1920 screen, and the first scene with the game's navigator.
+#include <optional>
+#include <string>
+
+#include "game/screens/GameScenes.h"
+#include "game/screens/KeyrunSceneManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/SceneController.h"
+#include "platform/ui/SceneNavigator.h"
+#include "tests/support/WorldFixture.h"
+
+namespace startuptest {
+
+// The play screen's place: counts its opens.
+class PlayScreenStandIn : public ui::SceneController {
+public:
+    int opens = 0;
+    void OnData(const ui::SceneData&) override { ++opens; }
+};
+
+class StartupWorld : public testsupport::WorldFixture {
+protected:
+    void SetUp() override {
+        WorldFixture::SetUp();
+        ui::Canvas::SetScreenSize(engine::Vec2{1080, 1920});
+        Nuvo::Keyrun::RegisterGameScenes();
+        ui::SceneNavigator::RegisterScene("MainGame", [this](engine::GameObject& layer) {
+            playScreen = &engine::GameObject::Create("MainGame", &layer).AddComponent<PlayScreenStandIn>();
+            return playScreen;
+        });
+    }
+    void TearDown() override {
+        ui::Canvas::SetScreenSize(std::nullopt);
+        WorldFixture::TearDown();
+    }
+
+    // The first scene: the navigator, which opens the splash screen at its first frame.
+    void Boot() {
+        nav = Nuvo::Keyrun::BuildFirstScene().GetComponent<Nuvo::Keyrun::KeyrunSceneManager>();
+        RunFrames(1);
+    }
+    bool ReachHome(int maxFrames = 6000) {
+        return RunUntil([this] { return nav->CurrentScreen() == "HomeUI" && !nav->IsBusy(); }, maxFrames);
+    }
+    // Runs frames for this many seconds of the manual clock.
+    void Wait(double seconds) { RunFrames(static_cast<int>(seconds * 60 + 0.5)); }
+
+    Nuvo::Keyrun::KeyrunSceneManager* nav = nullptr;
+    PlayScreenStandIn* playScreen = nullptr;
+};
+
+}  // namespace startuptest
