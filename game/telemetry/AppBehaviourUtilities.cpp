@@ -16,7 +16,7 @@ void AppBehaviourUtilities::ResetSessionTimer() { sessionStartTime = engine::Clo
 
 float AppBehaviourUtilities::GetSessionTimer() const {
     const auto elapsed = engine::Clock::Current().LocalNow() - sessionStartTime;
-    return std::chrono::duration<float>(elapsed).count();
+    return static_cast<float>(std::chrono::duration<double>(elapsed).count());
 }
 
 void AppBehaviourUtilities::OnApplicationPause(bool paused) {
