@@ -59,7 +59,11 @@ void NoteMulti::Setup(const TileData& record, float, float y, float, int index, 
     playData.timeStampBeginTouch = 0;
     playData.noteDataPlayedIndex = -1;
     if (objActive) objActive->SetActive(false);
-    if (headSprite) headSprite->SetColor(spriteHead[0]);
+    if (headSprite) {
+        headSprite->SetColor(spriteHead[0]);
+        auto& head = headSprite->GetGameObject();
+        head.SetLocalPosition({head.LocalPosition().x, HEAD_REST_Y, 0});
+    }
     cacheYHeight = 0;
     isClickable = true;
     isFinish = false;

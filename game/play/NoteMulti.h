@@ -20,6 +20,8 @@ public:
     static constexpr float TILE_FADE_ALPHA = 0.25f;
     static constexpr float LABEL_FADE_ALPHA = 0.1f;
     static constexpr float LABEL_FADE_SECONDS = 0.5f;
+    // Height of the head's centre before the tile is pressed.
+    static constexpr float HEAD_REST_Y = 110;
 
     Nuvo::Keyrun::LongNotePlayedData playData;
     engine::Drawable* headSprite = nullptr;

@@ -28,7 +28,7 @@ constexpr int LAYER = PlayfieldScene::TILE_LAYER;
 
 const engine::Color NAVY = engine::Color::White();
 const engine::Color FIELD_BG = engine::Color::FromBytes(244, 246, 250);
-const engine::Color COLUMN_LINE = engine::Color::FromBytes(190, 196, 208, 150);
+const engine::Color COLUMN_LINE = engine::Color::FromBytes(206, 211, 222);
 const engine::Color FILL = engine::Color::FromBytes(92, 170, 240, 200);
 const engine::Color START_BLUE = engine::Color::FromBytes(33, 150, 243);
 const engine::Color START_TEXT = engine::Color::FromBytes(255, 250, 225);
@@ -141,7 +141,10 @@ NoteBonus& MakeBonus(InGameUIController& field, engine::GameObject& lineRoot, en
 
 NoteStart& MakeStart(InGameUIController& field, engine::GameObject& lineRoot, engine::GameObject& poolRoot) {
     auto& note = TileObject<NoteStart>("start", field, lineRoot, poolRoot);
-    note.sprite = &Body(*note.view, NoteSimple::TAP_HEIGHT, TileArt::Rounded(), START_BLUE);
+    auto& body = Body(*note.view, NoteSimple::TAP_HEIGHT, TileArt::Rounded(), START_BLUE);
+    // Over the tile a revive puts it on.
+    body.SetSortingOrder(6);
+    note.sprite = &body;
     note.AddLook(note.sprite);
     auto& text = Child(*note.view, "textStart", {W / 2, NoteSimple::TAP_HEIGHT / 2.0f, 0});
     auto& label = text.AddComponent<engine::TextRenderer>("START");
@@ -149,7 +152,7 @@ NoteStart& MakeStart(InGameUIController& field, engine::GameObject& lineRoot, en
     label.SetBold(true);
     label.SetAlignment(engine::HAlign::Center, engine::VAlign::Middle);
     label.SetColor(START_TEXT);
-    label.SetSortingOrder(5);
+    label.SetSortingOrder(7);
     note.AddLook(&label);
     note.textStart = &text;
     auto& spinner = Child(*note.view, "loading", {W / 2, NoteSimple::TAP_HEIGHT / 2.0f, 0});
@@ -157,7 +160,7 @@ NoteStart& MakeStart(InGameUIController& field, engine::GameObject& lineRoot, en
     for (int i = 0; i < DOTS; ++i) {
         const float a = 6.2831853f * static_cast<float>(i) / DOTS;
         auto& dot = Child(spinner, "dot" + std::to_string(i), {52 * std::sin(a), 52 * std::cos(a), 0});
-        Picture(dot, TileArt::Disc(), {22, 22}, {0.5f, 0.5f}, START_TEXT, 5);
+        Picture(dot, TileArt::Disc(), {22, 22}, {0.5f, 0.5f}, START_TEXT, 7);
     }
     spinner.SetActive(false);
     note.loadingAnimation = &spinner;
@@ -238,7 +241,7 @@ PlayfieldScene PlayfieldScene::Build(engine::GameObject& parent, InGameUIControl
         line.SetLayer(BACKGROUND_LAYER);
         line.SetLocalPosition({static_cast<float>(i) * W * scale - viewW / 2, 0, 0});
         auto& r = line.AddComponent<engine::ShapeRenderer>(engine::ShapeRenderer::Shape::Rectangle);
-        r.SetSize({std::max(2.0f * scale, 1.5f), viewH});
+        r.SetSize({4 * scale, viewH});
         r.SetColor(COLUMN_LINE);
         r.SetSortingOrder(-99);
     }

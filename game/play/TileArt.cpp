@@ -55,8 +55,8 @@ const engine::Sprite& TileArt::TileBody() {
         R"SVG(<svg xmlns="http://www.w3.org/2000/svg" width="96" height="96" viewBox="0 0 96 96">
   <defs>
     <linearGradient id="g" x1="0" y1="0" x2="0" y2="1">
-      <stop offset="0" stop-color="#3a4a72"/>
-      <stop offset="0.3" stop-color="#172039"/>
+      <stop offset="0" stop-color="#4b5f93"/>
+      <stop offset="0.28" stop-color="#1a2440"/>
       <stop offset="1" stop-color="#0b0f1e"/>
     </linearGradient>
   </defs>

@@ -1,0 +1,183 @@
+// A shipped song played on the playfield's scene tiles in a real window by a scripted player, with a
+// screenshot at each step: the start tile, presses, a long tile held, the third star's speed ramp, a
+// missed tile, the revive on it and a wrong press. Pictures go to $KEYRUN_SCREENSHOT_DIR
+// (build/screenshots by default).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "game/play/InGameUIController.h"
+#include "game/play/KeyrunGamePlay.h"
+#include "game/play/LevelDataModel.h"
+#include "game/play/NoteStart.h"
+#include "game/play/PlayfieldScene.h"
+#include "game/play/SaveBinarySongDataSystem.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Paths.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/ScreenCapture.h"
+#include "platform/engine/Window.h"
+#include "tests/support/ScriptedPlayer.h"
+#include "tests/support/WorldFixture.h"
+
+namespace {
+
+using Nuvo::Keyrun::InGameUIController;
+using Nuvo::Keyrun::KeyrunGamePlay;
+using Nuvo::Keyrun::PlayfieldScene;
+using Nuvo::Keyrun::PlayfieldTile;
+using State = KeyrunGamePlay::GameState;
+
+std::filesystem::path ScreenshotDir() {
+    const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR");
+    return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path("build/screenshots");
+}
+
+class RunScreenshotTest : public testsupport::WorldFixture {
+protected:
+    void SetUp() override {
+        WorldFixture::SetUp();
+        engine::WindowOptions options;
+        options.title = "keyrun run screenshots";
+        options.width = 540;
+        options.height = 960;
+        options.vsync = false;
+        if (!engine::Window::Open(options)) GTEST_SKIP() << "no window can be opened here";
+        opened = true;
+        engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
+        engine::Resources::SetSearchPaths({engine::Paths::AssetsPath(), engine::Paths::GeneratedAssetsPath()});
+    }
+    void TearDown() override {
+        if (game) engine::GameObject::Destroy(game->GetGameObject());
+        if (parent) engine::GameObject::Destroy(*parent);
+        RunFrames(1);
+        player.reset();
+        field.reset();
+        if (opened) engine::Window::Close();
+        WorldFixture::TearDown();
+    }
+
+    void Shot(const std::string& name) {
+        RunFrames(1);
+        auto png = engine::ScreenCapture::CaptureScreenshotPng();
+        ASSERT_TRUE(png.Ok()) << png.error;
+        const auto dir = ScreenshotDir();
+        std::filesystem::create_directories(dir);
+        std::ofstream out(dir / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.bytes.data()), static_cast<std::streamsize>(png.bytes.size()));
+        ASSERT_TRUE(out.good()) << name;
+    }
+
+    bool opened = false;
+    engine::Vec2 screen;
+    std::unique_ptr<InGameUIController> field;
+    engine::GameObject* parent = nullptr;
+    PlayfieldScene scene;
+    KeyrunGamePlay* game = nullptr;
+    std::unique_ptr<testsupport::ScriptedPlayer> player;
+};
+
+TEST_F(RunScreenshotTest, ScriptedRunOnSceneTiles) {
+    auto song = Nuvo::Keyrun::SaveBinarySongDataSystem::LoadTileDataFromResource("jingle_bells");
+    ASSERT_NE(song, nullptr) << "the build bakes the shipped songs";
+    screen = {static_cast<float>(engine::Window::Width()), static_cast<float>(engine::Window::Height())};
+    ASSERT_GT(screen.x, 0);
+
+    field = std::make_unique<InGameUIController>();
+    parent = &engine::GameObject::Create("PlayScreen");
+    scene = PlayfieldScene::Build(*parent, *field, screen);
+    auto& object = engine::GameObject::Create("KeyrunGamePlay");
+    game = &object.AddComponent<KeyrunGamePlay>();
+    auto& top = engine::GameObject::Create("mark0", &object);
+    auto& bottom = engine::GameObject::Create("mark1", &object);
+    top.SetLocalPosition({0, 484 * InGameUIController::scale, 0});
+    game->tileMarkArray = {&top, &bottom};
+    game->SetPlayfield(field.get());
+    game->SetRandomSeed(11);
+    game->Initialize();
+    auto level = std::make_shared<Nuvo::Keyrun::LevelDataModel>();
+    level->songData = song->songDataModel;
+    game->SetLevelData(level);
+    game->SetTilesData(song);
+    ASSERT_FALSE(game->listTilesData.empty());
+    game->PrepareNewGame();
+    field->SetGameStarted(true);
+    player = std::make_unique<testsupport::ScriptedPlayer>(*field, screen, game);
+    int ended = 0;
+    game->OnGameOver = [&] { ++ended; };
+
+    // The start tile.
+    ASSERT_TRUE(player->WaitStartPressable(120));
+    Shot("run_01_start.png");
+    ASSERT_TRUE(player->TapStart());
+    ASSERT_EQ(game->CurrentGameState(), State::Playing);
+
+    // Presses in time up to the first long tile.
+    const PlayfieldTile* longTile = player->NextLongTile();
+    ASSERT_NE(longTile, nullptr);
+    int pressed = 0;
+    while (player->NextTile() != longTile) {
+        ASSERT_NE(player->PressNextAt(420), nullptr) << "press " << pressed;
+        ++pressed;
+        if (pressed == 3) Shot("run_02_tap.png");
+    }
+    if (pressed < 3) Shot("run_02_tap.png");
+
+    // The long tile held: the fill grows under the finger's glow.
+    ASSERT_TRUE(player->WaitTileAt(*longTile, 300));
+    const auto at = player->TouchPoint(*longTile);
+    ASSERT_TRUE(at.has_value());
+    const int finger = player->Down(*at);
+    player->Frames(1);
+    ASSERT_TRUE(longTile->GetFinish());
+    player->WaitUntil([&] { return field->GetBottomPosition() + 700 > longTile->Y() + longTile->Height() * 0.5f; }, 600);
+    player->Frames(1);
+    Shot("run_03_hold.png");
+    ASSERT_TRUE(player->WaitUntil([&] { return longTile->IsMoveCompleted(); }, 600));
+    player->Up(finger, *at);
+    player->Frames(1);
+
+    // Up to the third star; the picture is taken while its speed ramp runs.
+    const int n = static_cast<int>(game->listTilesData.size());
+    player->PlayUntil([&] { return game->currentNumStar >= 3; }, 2 * n, 420);
+    ASSERT_EQ(game->currentNumStar, 3);
+    player->PlayUntil([&] { return game->speedRatio > 1.03f || !game->isIncreasingSpeed; }, n, 420);
+    Shot("run_04_star.png");
+    player->PlayUntil([&] { return !game->isIncreasingSpeed; }, n, 420);
+
+    // A missed tile: the camera brings it back and it blinks.
+    PlayfieldTile* missed = player->NextTile();
+    ASSERT_NE(missed, nullptr);
+    ASSERT_TRUE(player->WaitForState(State::GameOver, 600));
+    ASSERT_TRUE(player->WaitUntil([&] { return ended > 0; }, 200));
+    player->Frames(30);
+    Shot("run_05_miss.png");
+
+    // The revive: the start tile sits on the missed tile; its press plays it.
+    game->ContinueGame(false);
+    ASSERT_TRUE(player->WaitForState(State::Continue, 60));
+    player->Frames(5);
+    Shot("run_06_revive.png");
+    ASSERT_TRUE(player->TapStart());
+    EXPECT_TRUE(missed->GetFinish());
+    for (int i = 0; i < 4; ++i) ASSERT_NE(player->PressNextAt(420), nullptr) << "press after the revive " << i;
+
+    // A wrong press: the red tile flashes in the wrong column.
+    PlayfieldTile* next = player->NextTile();
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(player->WaitTileAt(*next, 300));
+    ASSERT_TRUE(player->TapWrongColumn());
+    EXPECT_EQ(game->CurrentGameState(), State::GameOver);
+    player->Frames(4);
+    EXPECT_NE(scene.lineRoot->FindChild("noteDie"), nullptr);
+    Shot("run_07_wrong_press.png");
+    ASSERT_TRUE(player->WaitUntil([&] { return ended > 1; }, 200));
+}
+
+}  // namespace
