@@ -1,7 +1,8 @@
 // A shipped song played on the real run engine and playfield by a scripted player: the start tile,
 // presses in time, a long tile held to its top, the stars up to the third with its speed ramp, a missed
 // tile and its sequence, a revive on that tile, more presses and a wrong press. Listen mode plays a
-// whole song by itself. Tile notes go through the piano into the null audio device.
+// whole song by itself. Tile notes go through the piano into the null audio device. Both runs play on
+// the plain tiles (judged by their touch boxes) and on the scene's tiles (judged through physics).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,10 +17,13 @@
 #include "game/play/KeyrunGamePlay.h"
 #include "game/play/LevelDataModel.h"
 #include "game/play/MidiPlayer.h"
+#include "game/play/NoteSimple.h"
+#include "game/play/PlayfieldScene.h"
 #include "game/play/PlayfieldRun.h"
 #include "game/play/RunSceneView.h"
 #include "game/play/SaveBinarySongDataSystem.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Resources.h"
@@ -35,6 +39,7 @@ using Nuvo::Keyrun::InGameUIController;
 using Nuvo::Keyrun::KeyrunGamePlay;
 using Nuvo::Keyrun::KeyrunGamePlayRun;
 using Nuvo::Keyrun::LevelDataModel;
+using Nuvo::Keyrun::PlayfieldScene;
 using Nuvo::Keyrun::PlayfieldTile;
 using Nuvo::Keyrun::SaveBinarySongDataSystem;
 using Nuvo::Keyrun::SongTileData;
@@ -70,7 +75,9 @@ struct RecordingView : Nuvo::Keyrun::RunSceneView {
     void ShowScore(int total) override { shownScore = total; }
 };
 
-class ScriptedRunTest : public testsupport::WorldFixture {
+enum class Tiles { Basic, Scene };
+
+class ScriptedRunTest : public testsupport::WorldFixture, public ::testing::WithParamInterface<Tiles> {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
@@ -83,7 +90,9 @@ protected:
 
     void TearDown() override {
         if (game) engine::GameObject::Destroy(game->GetGameObject());
+        if (sceneParent) engine::GameObject::Destroy(*sceneParent);
         RunFrames(1);
+        engine::Camera::SetScreenSize(std::nullopt);
         player.reset();
         field.reset();
         run.reset();
@@ -104,8 +113,6 @@ protected:
             cues.push_back(n);
             MidiPlayer::Instance()->PlayPianoNote(n, -1);
         };
-        field->onNoteDie = [this](float x, float y, int height) { redTiles.push_back({x, y, height}); };
-
         auto& object = engine::GameObject::Create("KeyrunGamePlay");
         game = &object.AddComponent<KeyrunGamePlay>();
         // Two markers one row apart, as the scene places them.
@@ -113,17 +120,26 @@ protected:
         auto& bottom = engine::GameObject::Create("mark1", &object);
         top.SetLocalPosition({0, 484 * InGameUIController::scale, 0});
         game->tileMarkArray = {&top, &bottom};
-
         run = std::make_unique<KeyrunGamePlayRun>(game);
         field->SetRun(run.get());
-        field->SetTileFactory([this](bool longNote, bool bonus) {
-            auto tile = std::make_unique<BasicTile>(run.get(), longNote, bonus);
-            tile->playNotes = [this](const TileData& data, float ratio) {
-                played.push_back(data);
-                MidiPlayer::Instance()->PlayPianoNotes(data.notes, ratio, true, data.soundDelay);
-            };
-            return tile;
-        });
+
+        if (GetParam() == Tiles::Scene) {
+            engine::Camera::SetScreenSize(SCREEN);
+            sceneParent = &engine::GameObject::Create("Screen");
+            scene = PlayfieldScene::Build(*sceneParent, *field, SCREEN);
+            field->playTileNotes = [this](const TileData& data, float ratio) { PlayTile(data, ratio); };
+        } else {
+            field->SetTileFactory([this](bool longNote, bool bonus) {
+                auto tile = std::make_unique<BasicTile>(run.get(), longNote, bonus);
+                tile->playNotes = [this](const TileData& data, float ratio) { PlayTile(data, ratio); };
+                return tile;
+            });
+        }
+        auto drawRedTile = field->onNoteDie;
+        field->onNoteDie = [this, drawRedTile](float x, float y, int height) {
+            redTiles.push_back({x, y, height});
+            if (drawRedTile) drawRedTile(x, y, height);
+        };
         game->SetPlayfield(field.get());
         view.game = game;
         game->SetSceneView(&view);
@@ -135,6 +151,15 @@ protected:
         game->PrepareNewGame();
         field->SetGameStarted(true);  // the play screen does this once the run is ready
         player = std::make_unique<testsupport::ScriptedPlayer>(*field, SCREEN, game);
+        if (GetParam() == Tiles::Scene) {
+            ASSERT_TRUE(field->PhysicsJudging());
+            for (auto* t : field->ActiveTiles()) ASSERT_NE(t->AsNoteSimple(), nullptr);
+        }
+    }
+
+    void PlayTile(const TileData& data, float ratio) {
+        played.push_back(data);
+        MidiPlayer::Instance()->PlayPianoNotes(data.notes, ratio, true, data.soundDelay);
     }
 
     // Peak of the next `frames` output frames of the mix.
@@ -159,9 +184,11 @@ protected:
     std::vector<TileData> played;
     std::vector<RedTile> redTiles;
     RecordingView view;
+    engine::GameObject* sceneParent = nullptr;
+    PlayfieldScene scene;
 };
 
-TEST_F(ScriptedRunTest, StartPressesHoldStarMissReviveAndWrongPress) {
+TEST_P(ScriptedRunTest, StartPressesHoldStarMissReviveAndWrongPress) {
     ASSERT_NO_FATAL_FAILURE(Load("jingle_bells"));
     const int n = static_cast<int>(song->titledata.size());
     ASSERT_EQ(game->CurrentGameState(), State::Initialized);
@@ -277,6 +304,7 @@ TEST_F(ScriptedRunTest, StartPressesHoldStarMissReviveAndWrongPress) {
     // Revive: the start tile sits on the missed tile; its press plays that tile and scores it.
     game->ContinueGame(false);
     EXPECT_EQ(game->GetContinueCount(), 1);
+    if (GetParam() == Tiles::Scene) EXPECT_EQ(game->continueOnNote, missed->AsNoteSimple());
     EXPECT_TRUE(field->StartTileShown());
     EXPECT_EQ(field->StartColumn(), static_cast<int>(std::lround(missed->X() / 272)));
     EXPECT_FLOAT_EQ(field->StartTileY(), missed->Y());
@@ -331,7 +359,7 @@ TEST_F(ScriptedRunTest, StartPressesHoldStarMissReviveAndWrongPress) {
     EXPECT_GT(pressed, n);
 }
 
-TEST_F(ScriptedRunTest, ListenModePlaysTheWholeSongByItself) {
+TEST_P(ScriptedRunTest, ListenModePlaysTheWholeSongByItself) {
     ASSERT_NO_FATAL_FAILURE(Load("turkish_march"));
     const auto& tiles = song->titledata;
     const int n = static_cast<int>(tiles.size());
@@ -385,5 +413,10 @@ TEST_F(ScriptedRunTest, ListenModePlaysTheWholeSongByItself) {
             EXPECT_TRUE(t->IsMoveCompleted());
     EXPECT_TRUE(cues.empty()) << "no start note and no game-over note";
 }
+
+INSTANTIATE_TEST_SUITE_P(TileKinds, ScriptedRunTest, ::testing::Values(Tiles::Basic, Tiles::Scene),
+                         [](const ::testing::TestParamInfo<Tiles>& info) {
+                             return info.param == Tiles::Basic ? "BasicTiles" : "SceneTiles";
+                         });
 
 }  // namespace
