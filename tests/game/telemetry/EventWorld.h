@@ -57,6 +57,7 @@ protected:
         env->isDebugBuild = debug;
         env->testLocalyticsLogging = !testId.empty();
         env->testId = testId;
+        env->stringCipherKey = "0123456789abcdefghijklmnopqrstuv";  // the session log stores its lines
         Vantor::GlobalContext::SetEnvironment(env);
     }
 
