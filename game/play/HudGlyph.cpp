@@ -47,7 +47,8 @@ HudGlyph::Style HudGlyph::Gold() {
 }
 
 HudGlyph::Style HudGlyph::Unlit() {
-    return {Color(1, 1, 1, 0.45f), Color(1, 1, 1, 0.3f), Color(0.35f, 0.42f, 0.55f, 0.35f), 0.08f, false};
+    return {Color::FromBytes(246, 248, 252), Color::FromBytes(214, 220, 232), Color::FromBytes(176, 186, 206), 0.08f,
+            false};
 }
 
 HudGlyph::Style HudGlyph::Gem() {
@@ -130,7 +131,7 @@ void HudGlyph::Draw(ui::DrawContext& ctx) {
     if (shape_ == Shape::Crown) {
         // Jewels on the three tips and a band across the base.
         const float jewel = std::min(hw, hh) * 0.13f;
-        const Color jewelColour = Mul(Color::FromBytes(255, 250, 225), tint);
+        const Color jewelColour = Mul(engine::Lerp(style_.top, Color::White(), 0.6f), tint);
         for (Vec2 tip : {Vec2{-0.98f, 0.55f}, Vec2{0.f, 0.8f}, Vec2{0.98f, 0.55f}})
             renderer.FillCircle(toCanvas(tip), jewel, jewelColour);
         const Vec2 a = toCanvas({-0.78f, -0.42f}), b = toCanvas({0.78f, -0.42f});

@@ -26,7 +26,7 @@ public:
     };
     // Lit marks: warm gold with an amber outline and a shine.
     static Style Gold();
-    // Unlit marks: a pale, see-through shape.
+    // Unlit marks: a pale grey-blue shape.
     static Style Unlit();
     // The currency gem: cyan to blue.
     static Style Gem();

@@ -1,5 +1,7 @@
 #include "game/play/InfoTile.h"
 
+#include <algorithm>
+
 #include "game/play/HudGlyph.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Image.h"
@@ -49,17 +51,30 @@ InfoTile& InfoTile::Create(ui::Widget& parent, engine::Vec2 size) {
     caption.SetColor(Color::FromBytes(110, 120, 150));
     caption.SetLocalizationKey("maingame_highscore");
 
+    tile.caption_ = &caption;
     auto& best = engine::GameObject::Create("Best", &object).AddComponent<ui::Label>();
-    best.SetAnchors({0, 0.27f}, {1, 0.27f});
+    best.SetAnchor({0, 0.27f});
     best.SetPivot({0, 0.5f});
-    best.SetSizeDelta({-(pad * 2 + icon * 1.35f + size.x * 0.2f), size.y * 0.4f});
-    best.SetAnchoredPosition({pad + icon * 1.35f + size.x * 0.2f, 0});
+    best.SetSizeDelta({size.x * 0.4f, size.y * 0.4f});
     best.SetFontSize(size.y * 0.26f);
     best.SetBold(true);
     best.SetAlignment(engine::HAlign::Left, engine::VAlign::Middle);
     best.SetColor(Color::FromBytes(226, 140, 20));
+    best.SetOverflow(ui::Label::Overflow::Shrink);
     tile.lbHighScore = &best;
+    tile.Layout();
     return tile;
+}
+
+void InfoTile::Layout() {
+    ui::Label* caption = caption_.Get();
+    ui::Label* best = lbHighScore.Get();
+    const ui::Widget* card = ui::Widget::Of(GetGameObject());
+    if (!caption || !best || !card) return;
+    const float x = caption->AnchoredPosition().x + caption->Size().x + caption->FontSize() * 0.3f;
+    const float right = card->Size().x - card->Size().y * 0.18f;
+    best->SetAnchoredPosition({x, 0});
+    best->SetSizeDelta({std::max(0.f, right - x), best->SizeDelta().y});
 }
 
 void InfoTile::SetSongInfo(const std::string& title, int score) {

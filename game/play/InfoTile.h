@@ -21,6 +21,14 @@ public:
     static InfoTile& Create(ui::Widget& parent, engine::Vec2 size = {560, 124});
 
     void SetSongInfo(const std::string& title, int score);
+
+protected:
+    // Keeps the score just after the (localised) caption.
+    void LateUpdate() override { Layout(); }
+
+private:
+    void Layout();
+    engine::Ref<ui::Label> caption_;
 };
 
 }  // namespace Nuvo::Keyrun

@@ -17,7 +17,16 @@ ParticleLayer& ParticleLayer::Create(ui::Widget& parent, const std::string& name
     layer.emitter_ = &emitter;
     // Drawn by the canvas only.
     if (auto* drawer = emitter.Drawer()) drawer->SetEnabled(false);
+    layer.FitShape(layer.LocalRect());
     return layer;
+}
+
+void ParticleLayer::FitShape(const engine::Rect& rect) {
+    engine::ParticleEmitter* emitter = emitter_.Get();
+    if (!fit_ || !emitter || rect.w <= 0 || rect.h <= 0) return;
+    auto& s = emitter->Settings();
+    s.boxSize = {rect.w, rect.h};
+    s.edgeLength = rect.w;
 }
 
 void ParticleLayer::Draw(ui::DrawContext& ctx) {
@@ -25,11 +34,7 @@ void ParticleLayer::Draw(ui::DrawContext& ctx) {
     if (!emitter) return;
     if (auto* drawer = emitter->Drawer(); drawer && drawer->Enabled()) drawer->SetEnabled(false);
     const engine::Rect& r = ctx.rect;
-    if (fit_) {
-        auto& s = emitter->Settings();
-        s.boxSize = {r.w, r.h};
-        s.edgeLength = r.w;
-    }
+    FitShape(r);
     const engine::Color tint = DrawColor(ctx);
     if (emitter->ParticleCount() == 0 || tint.a <= 0) return;
     // Emitter space (its object's world position as origin) onto the canvas point at the anchor.

@@ -28,7 +28,13 @@ public:
 
     void Draw(ui::DrawContext& ctx) override;
 
+protected:
+    // Fits the shape before the emitter steps, so a prewarm on the first play covers the rect.
+    void LateUpdate() override { FitShape(LocalRect()); }
+
 private:
+    void FitShape(const engine::Rect& rect);
+
     engine::Ref<engine::ParticleEmitter> emitter_;
     engine::Vec2 anchor_{0.5f, 0.5f};
     bool fit_ = true;

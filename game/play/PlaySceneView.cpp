@@ -76,6 +76,7 @@ void SetupBubbles(engine::ParticleSettings& s) {
     s.startColorMax = Color(0.8f, 0.93f, 1, 0.4f);
     s.colorOverLifetime = engine::Gradient({{0, Color(1, 1, 1, 0)}, {0.1f, Color::White()}, {0.8f, Color::White()},
                                             {1, Color(1, 1, 1, 0)}});
+    s.duration = 12;
     s.prewarm = true;
 }
 
@@ -85,11 +86,11 @@ void SetupStarDust(engine::ParticleSettings& s) {
     s.coneAngle = 180;
     s.startSpeed = {8, 40};
     s.lifetime = {1.2f, 2.6f};
-    s.startSize = {18, 46};
-    s.rateOverTime = 14;
+    s.startSize = {30, 72};
+    s.rateOverTime = 16;
     s.maxParticles = 10;
-    s.startColor = Color::FromBytes(255, 222, 120);
-    s.startColorMax = Color::FromBytes(255, 255, 235);
+    s.startColor = Color::FromBytes(255, 196, 40);
+    s.startColorMax = Color::FromBytes(255, 236, 150);
     s.sizeOverLifetime = engine::AnimationCurve({{0, 0.2f}, {0.3f, 1}, {1, 0.1f}});
     s.colorOverLifetime =
         engine::Gradient({{0, Color(1, 1, 1, 0)}, {0.2f, Color::White()}, {1, Color(1, 1, 1, 0)}});
@@ -109,6 +110,8 @@ void SetupSnow(engine::ParticleSettings& s) {
     s.startColor = Color(1, 1, 1, 0.95f);
     s.startColorMax = Color(1, 0.98f, 0.9f, 0.7f);
     s.gravity = {0, -6};
+    // A cycle as long as a flake's fall, so the prewarm fills the whole screen.
+    s.duration = 18;
     s.prewarm = true;
 }
 
@@ -269,7 +272,7 @@ void PlaySceneView::PlayScoreAnimation() {
 }
 
 void PlaySceneView::SetBackgroundTrigger(const std::string& trigger) {
-    if (auto* animator = bgAnimator.Get()) animator->SetTrigger(trigger);
+    if (auto* animator = bgAnimator.Get()) RunBackground::SetMood(*animator, trigger);
 }
 
 ParticleLayer* PlaySceneView::Particles(RunParticles which) const {

@@ -36,12 +36,15 @@ engine::ControllerPtr RunBackground::Controller() {
                             .Build();
             builder.State(m.state, clip, {.loop = false});
         }
-        // Entering the mood it is already in is allowed, so no trigger is left waiting.
-        for (const Mood& m : Moods())
-            builder.AnyTransition(m.state).If(m.trigger).Duration(MOOD_FADE_SECONDS).ToSelf(true);
+        for (const Mood& m : Moods()) builder.AnyTransition(m.state).If(m.trigger).Duration(MOOD_FADE_SECONDS);
         return builder.Build();
     }();
     return controller;
+}
+
+void RunBackground::SetMood(engine::Animator& animator, const std::string& trigger) {
+    for (const Mood& m : Moods()) animator.ResetTrigger(m.trigger);
+    animator.SetTrigger(trigger);
 }
 
 RunBackground& RunBackground::Create(ui::Widget& parent) {

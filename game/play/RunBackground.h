@@ -11,6 +11,7 @@
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/anim/Animator.h"
 #include "platform/engine/anim/AnimatorController.h"
 #include "platform/ui/Widget.h"
 
@@ -28,8 +29,12 @@ public:
 
     // The seven moods in run order: "Normal" (trigger "Reset"), then one per star and crown.
     static const std::vector<Mood>& Moods();
-    // The animator controller over the moods (shared).
+    // The animator controller over the moods (shared). A trigger set during a cross-fade waits for
+    // its end; one naming the mood it is in stays set until cleared (SetMood clears them).
     static engine::ControllerPtr Controller();
+    // Sets the trigger on the animator after clearing the other mood triggers, so the latest wins and
+    // none is left waiting.
+    static void SetMood(engine::Animator& animator, const std::string& trigger);
 
     // A stretched backdrop under `parent` with its animator, in the "Normal" mood.
     static RunBackground& Create(ui::Widget& parent);
