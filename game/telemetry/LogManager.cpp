@@ -2,6 +2,7 @@
 
 #include "game/telemetry/Localytics.h"
 #include "game/telemetry/VtLogs.h"
+#include "platform/engine/Log.h"
 
 void LogManager::Log_FinishLoading(const std::string& type, const std::string& subType) {
     VtLogs::VtAppFinishLoadingLog(type, subType);
@@ -31,6 +32,7 @@ void LogManager::Log_GameComplete(int score, int star, int crown) {
 
 void LogManager::Log_InteractWithMenu(const std::string& choice, const std::string& reward, int value) {
     Localytics::Log_InteractWithMenu(choice, reward, value);
+    engine::Log::Info("Interact_With_Menu choice=" + choice + " reward=" + reward + " value=" + std::to_string(value));
 }
 
 void LogManager::Log_InteractWithPopup(const std::string& type, const std::string& choice,

@@ -19,6 +19,7 @@ public:
     static void Log_GameStart(const std::string& menu);
     // A run ended with its score, stars and crowns.
     static void Log_GameComplete(int score, int star, int crown);
+    // Also writes the one-line summary "Interact_With_Menu choice=<choice> reward=<reward> value=<value>".
     static void Log_InteractWithMenu(const std::string& choice, const std::string& reward, int value);
     static void Log_InteractWithPopup(const std::string& type, const std::string& choice, const std::string& reward,
                                       int value);
