@@ -22,12 +22,12 @@ void NumericSprite::FillMap() {
         if (!s.Name().empty()) map[s.Name()[0]] = s;
 }
 
-void NumericSprite::MakePlaces(int places, float height, int layer) {
+void NumericSprite::MakePlaces(int places, float height, int layer, float drop) {
     for (int i = 0; i < places; ++i) {
         auto& place = engine::GameObject::Create("digit_" + std::to_string(i), &GetGameObject());
         place.SetLayer(layer);
         // Top-left corner of each place on the row's top edge.
-        place.SetLocalPosition({static_cast<float>(i) * height * 0.62f, 0, 0});
+        place.SetLocalPosition({static_cast<float>(i) * height * 0.62f, -drop, 0});
         auto& renderer = place.AddComponent<engine::SpriteRenderer>();
         renderer.SetSize(engine::Vec2{height * 0.625f, height});
         renderer.SetPivot(engine::Vec2{0, 1});

@@ -19,8 +19,9 @@ public:
 
     static std::map<char, engine::Sprite>& SpriteByName();
 
-    // `places` renderers under this object, `height` units tall, left to right from its position.
-    void MakePlaces(int places, float height, int layer);
+    // `places` renderers under this object, `height` units tall, left to right from its position with
+    // their top edge `drop` units below it.
+    void MakePlaces(int places, float height, int layer, float drop = 0);
 
     const std::string& Text() const { return currentText; }
     void SetText(const std::string& text);

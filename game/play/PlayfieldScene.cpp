@@ -33,6 +33,7 @@ const engine::Color FILL = engine::Color::FromBytes(92, 170, 240, 200);
 const engine::Color START_BLUE = engine::Color::FromBytes(33, 150, 243);
 const engine::Color START_TEXT = engine::Color::FromBytes(255, 250, 225);
 const engine::Color BONUS_TILE = engine::Color::FromBytes(234, 246, 252);
+const engine::Color SCORE_LABEL = engine::Color::FromBytes(30, 110, 230);
 const engine::Color DIE_RED = engine::Color::FromBytes(232, 52, 52);
 
 engine::GameObject& Child(engine::GameObject& parent, const std::string& name, engine::Vec3 at = {}) {
@@ -121,7 +122,8 @@ NoteMulti& MakeLong(InGameUIController& field, engine::GameObject& lineRoot, eng
     auto& labelObject = Child(view, "score");
     auto& label = labelObject.AddComponent<NumericSprite>();
     for (char c : std::string("0123456789+")) label.sprites.push_back(TileArt::Digit(c));
-    label.MakePlaces(4, 56, LAYER);
+    label.MakePlaces(4, 56, LAYER, 30);
+    for (auto* place : label.spriteObjects) place->SetColor(SCORE_LABEL);
     labelObject.SetActive(false);
     note.lbScoreLabel = &label;
     return note;

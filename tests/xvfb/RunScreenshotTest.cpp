@@ -13,7 +13,9 @@
 #include "game/play/InGameUIController.h"
 #include "game/play/KeyrunGamePlay.h"
 #include "game/play/LevelDataModel.h"
+#include "game/play/NoteMulti.h"
 #include "game/play/NoteStart.h"
+#include "game/play/PlayfieldRun.h"
 #include "game/play/PlayfieldScene.h"
 #include "game/play/SaveBinarySongDataSystem.h"
 #include "platform/engine/Application.h"
@@ -33,6 +35,23 @@ using Nuvo::Keyrun::KeyrunGamePlay;
 using Nuvo::Keyrun::PlayfieldScene;
 using Nuvo::Keyrun::PlayfieldTile;
 using State = KeyrunGamePlay::GameState;
+
+// A run that only keeps the state and the score, for showing tiles placed by hand.
+struct StillRun : Nuvo::Keyrun::PlayfieldRun {
+    State state = State::Playing;
+    State CurrentGameState() const override { return state; }
+    void StartGame() override { state = State::Playing; }
+    void ChangeStatusToGameOver() override { state = State::GameOver; }
+    void GenerateNextTile() override {}
+    void SetContinueOnNote(PlayfieldTile*) override {}
+    void ProcessGameOverEvent() override {}
+    bool IsListenThisSong() const override { return false; }
+    void SetListenThisSong() override {}
+    float SpeedRatio() const override { return 1; }
+    void IncreaseAndShowScore(int) override {}
+    void TileFinished() override {}
+    void ProcessBonusTile(Nuvo::Keyrun::BonusType) override {}
+};
 
 std::filesystem::path ScreenshotDir() {
     const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR");
@@ -178,6 +197,46 @@ TEST_F(RunScreenshotTest, ScriptedRunOnSceneTiles) {
     EXPECT_NE(scene.lineRoot->FindChild("noteDie"), nullptr);
     Shot("run_07_wrong_press.png");
     ASSERT_TRUE(player->WaitUntil([&] { return ended > 1; }, 200));
+}
+
+// Every tile look at once: a loading start tile, a tap tile, a pressed tap tile, a long tile held,
+// a completed long tile with its score label, a diamond tile beside a tile and the red tile.
+TEST_F(RunScreenshotTest, TileLooks) {
+    screen = {static_cast<float>(engine::Window::Width()), static_cast<float>(engine::Window::Height())};
+    field = std::make_unique<InGameUIController>();
+    parent = &engine::GameObject::Create("PlayScreen");
+    scene = PlayfieldScene::Build(*parent, *field, screen);
+    StillRun run;
+    field->SetupWithRun(&run);
+    field->SetGameStarted(true);
+    field->SetStartLoading(true);
+    auto place = [&](int row, int column, Nuvo::Keyrun::TileType type, int height, int score, bool diamond) {
+        Nuvo::Keyrun::TileData d;
+        d.type = type;
+        d.score = score;
+        field->CreateNewNote(d, 0, -660 + 484.0f * static_cast<float>(row), 0, row, column, height, diamond,
+                             Nuvo::Keyrun::BonusType::Diamond);
+        return field->ActiveTiles().back();
+    };
+    using Nuvo::Keyrun::TileType;
+    auto* tapped = place(0, 0, TileType::Normal, 480, 1, false);
+    auto* held = place(0, 1, TileType::LongNote, 968, 2, false);
+    auto* done = place(0, 2, TileType::LongNote, 968, 12, false);
+    place(1, 0, TileType::Normal, 480, 1, false);
+    place(2, 3, TileType::Normal, 480, 1, true);
+    tapped->Press(nullptr);
+    held->Press(nullptr);
+    held->OnShowUIWhenPress(held->Y() + 300);
+    done->Press(nullptr);
+    done->IncreaseActiveHeight(2000);
+    run.state = State::GameOver;
+    field->onNoteDie(3 * 272, tapped->Y(), 480);
+    RunFrames(10);
+    Shot("tiles_overview.png");
+    EXPECT_TRUE(done->IsMoveCompleted());
+    if (parent) engine::GameObject::Destroy(*parent);
+    parent = nullptr;
+    RunFrames(1);
 }
 
 }  // namespace
