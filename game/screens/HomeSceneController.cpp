@@ -94,12 +94,12 @@ ui::SceneController* HomeSceneController::BuildScene(GameObject& layer) {
     topWidget.SetPivot({0.5f, 1});
     topWidget.SetSizeDelta({0, LIST_TOP});
     topWidget.SetAnchoredPosition({0, 0});
-    auto& title = Text("Title", top, "keyrun", 96, {500, 120}, {-250, 90}, Color::White(), engine::HAlign::Left);
+    auto& title = Text("Title", top, "keyrun", 96, {500, 120}, {-250, 55}, Color::White(), engine::HAlign::Left);
     title.SetBold(true);
     title.SetShadow({0, -5}, Color(0, 0, 0, 0.3f));
-    home.lbLives = &Counter("Lives", top, {160, 90}, "\xE2\x99\xA5", HOT);
-    home.lbDiamonds = &Counter("Diamonds", top, {405, 90}, "\xE2\x97\x86", CYAN);
-    Text("Heading", top, "Songs", 54, {940, 80}, {-10, -60}, SOFT, engine::HAlign::Left).SetBold(true);
+    home.lbLives = &Counter("Lives", top, {160, 55}, "\xE2\x99\xA5", HOT);
+    home.lbDiamonds = &Counter("Diamonds", top, {405, 55}, "\xE2\x97\x86", CYAN);
+    Text("Heading", top, "Songs", 54, {940, 80}, {-10, -85}, SOFT, engine::HAlign::Left).SetBold(true);
 
     // The song list: a clipped, vertically scrolling viewport under the top bar.
     auto& viewport = GameObject::Create("SongList", &root);
