@@ -322,6 +322,16 @@ TEST_F(GameInitializerTest, TheFirstStartLogsFirstLaunchAndLaterStartsAnAppLaunc
     }
 }
 
+TEST(GameInitializerLanguageTest, PicksTheFirstSupportedLanguageTheSystemNameContains) {
+    struct Case {
+        const char* system;
+        const char* picked;
+    };
+    for (const Case& c : {Case{"English", "English"}, Case{"Japanese", "Japanese"}, Case{"Vietnamese", "Vietnamese"},
+                          Case{"Korean", "English"}, Case{"ChineseSimplified", "English"}, Case{"", "English"}})
+        EXPECT_EQ(GameInitializer::PickLanguage(c.system), c.picked) << c.system;
+}
+
 // The app's own scenes, the real piano included, from the first scene to the home screen.
 class RealStartupTest : public startuptest::StartupWorld {};
 

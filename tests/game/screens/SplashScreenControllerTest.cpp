@@ -9,6 +9,8 @@
 #include "game/screens/SplashScreenController.h"
 #include "platform/engine/render/ImageCodec.h"
 #include "platform/ui/Localization.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
 #include "tests/game/screens/StartupWorld.h"
 #include "tests/support/SoftwareRenderTarget.h"
 
@@ -93,6 +95,42 @@ TEST_F(SplashLookTest, TheBarLightsItsSegmentsAndAFailureShowsTheMessageAndRetry
     target->RenderFrame();
     Save("splash-retry.png");
     EXPECT_TRUE(Cyanish(At(-150, -840)));
+}
+
+}  // namespace
+
+namespace {
+
+// The language chooser, which the game does not show: a scene that registers toggles can use it.
+TEST_F(SplashLookTest, TheLanguageChooserSelectsTheToggledLanguageAndConfirms) {
+    splash->Initialize();
+    auto& group = splash->languageContainer->AddComponent<ui::ToggleGroup>();
+    for (const char* language : {"English", "Japanese"}) {
+        auto& object = GameObject::Create(std::string("toggle") + language, splash->languageContainer.Get());
+        object.AddComponent<ui::Image>();
+        auto& toggle = object.AddComponent<ui::Toggle>();
+        toggle.SetGroup(&group);
+        engine::Ref<SplashScreenController> owner(splash);
+        toggle.onValueChanged.Add([owner](bool) {
+            if (owner) owner->OnLanguageChanged();
+        });
+        splash->listToggles[language] = &toggle;
+    }
+    splash->ShowLanguageOptions("English");
+    EXPECT_TRUE(splash->languageContainer->ActiveSelf());
+    EXPECT_TRUE(splash->listToggles["English"]->IsOn());
+
+    splash->listToggles["Japanese"]->Click();
+    EXPECT_EQ(ui::Localization::CurrentLanguage(), "Japanese");
+    EXPECT_FALSE(splash->listToggles["English"]->IsOn());
+
+    int confirmed = 0;
+    splash->OnLanguageConfirmed = [&confirmed] { ++confirmed; };
+    splash->ConfirmLanguage();
+    Wait(splash->languageOptionTween->duration / 2);
+    EXPECT_EQ(confirmed, 0) << "confirmed once the options have faded";
+    Wait(splash->languageOptionTween->duration);
+    EXPECT_EQ(confirmed, 1);
 }
 
 }  // namespace
