@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/play/CountdownView.h"
 #include "game/play/ParticleLayer.h"
 #include "game/play/PlaySceneView.h"
 #include "game/play/RecordView.h"
@@ -122,6 +123,23 @@ TEST_F(PlaySceneViewRenderTest, ListenModeLookIsGoldWithSnowAndTheStopButton) {
     // The stop button's dark disc, top right under the counter.
     const engine::Rgba8 stop = AtCanvas(540 - 36 - 56 - 40, 960 - 176 - 56);
     EXPECT_LT(int(stop.r) + stop.g + stop.b, 3 * 120);
+}
+
+// Half-way through, the ring is lit on its right half (clockwise from the top) and bare on the left.
+TEST_F(PlaySceneViewRenderTest, CountdownRingFillsClockwiseFromTheTop) {
+    auto& canvas = engine::GameObject::Create("Popup").AddComponent<ui::Canvas>();
+    canvas.SetSortingOrder(10);
+    auto& countdown = Nuvo::Keyrun::CountdownView::Create(canvas, 400);
+    countdown.DoCountdown(8, 1, nullptr);
+    RunFrames(80, 0.05);
+    EXPECT_EQ(countdown.lbCountdown->Text(), "4");
+    const engine::Image& frame = target->RenderFrame();
+    SavePng(frame, "countdown.png");
+    // The ring runs between radii 156 and 198 units; sample its middle at 3 and 9 o'clock.
+    const engine::Rgba8 right = AtCanvas(177, 0), left = AtCanvas(-177, 0);
+    EXPECT_GT(right.r, 200);
+    EXPECT_LT(right.b, 120) << "amber fill on the right";
+    EXPECT_GT(Distance(right, left), 120) << "the left half is still the pale track";
 }
 
 }  // namespace
