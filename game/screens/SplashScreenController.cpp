@@ -373,7 +373,10 @@ void SplashScreenController::ShowLoading() {
 
 void SplashScreenController::ShowLogo() {
     if (auto* tween = logoFadeOutTween.Get()) {
-        tween->onFinished.Add([] {});  // the finished step (SplashScreenFinished) does nothing
+        engine::Ref<SplashScreenController> self(this);
+        tween->onFinished.Add([self] {
+            if (self) self->SplashScreenFinished();
+        });
         tween->PlayReverse();
     }
 }
