@@ -10,11 +10,12 @@
 
 namespace Nuvo::Keyrun {
 
-void BasicTile::Setup(const TileData& data, float x, float y, float, int tileIndex, int column, int height) {
+void BasicTile::Setup(const TileData& data, float, float y, float, int tileIndex, int column, int height) {
     data_ = data;
     tileIndex_ = tileIndex;
     column_ = column;
-    x_ = x;
+    // The column places the tile; the run engine passes 0 for x.
+    x_ = static_cast<float>(column * RunPlayfield::TILE_WIDTH);
     y_ = y + RunPlayfield::FIX_START_HEIGHT;
     onField_ = true;
     const float r = run_ ? run_->SpeedRatio() : 1.0f;
