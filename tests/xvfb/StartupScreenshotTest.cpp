@@ -1,5 +1,5 @@
-// The app's start in a real window: the first scene, the splash screen loading, then the home screen,
-// with a screenshot of each. Pictures go to $KEYRUN_SCREENSHOT_DIR (build/screenshots by default).
+// The app's start in a real window: the first scene, the splash screen loading, the home screen, and a
+// song tapped there opening the play screen, with a screenshot of each. Pictures go to $KEYRUN_SCREENSHOT_DIR (build/screenshots by default).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,15 +7,19 @@
 #include <fstream>
 #include <string>
 
+#include "game/play/MainGameSceneController.h"
 #include "game/screens/GameScenes.h"
+#include "game/screens/HomeSceneController.h"
 #include "game/screens/KeyrunSceneManager.h"
 #include "game/screens/SplashScreenController.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/ScreenCapture.h"
 #include "platform/engine/Window.h"
+#include "platform/ui/Widget.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
@@ -59,8 +63,9 @@ protected:
     bool opened = false;
 };
 
-TEST_F(StartupScreenshotTest, SplashThenHome) {
+TEST_F(StartupScreenshotTest, SplashThenHomeThenASong) {
     Nuvo::Keyrun::RegisterGameScenes();
+    Nuvo::Keyrun::MainGameSceneController::RegisterScene();
     auto* nav = Nuvo::Keyrun::BuildFirstScene().GetComponent<Nuvo::Keyrun::KeyrunSceneManager>();
     RunFrames(60);  // one second: the bar shows the first steps
     ASSERT_EQ(nav->CurrentScreen(), "SplashScreen");
@@ -68,6 +73,14 @@ TEST_F(StartupScreenshotTest, SplashThenHome) {
     ASSERT_TRUE(RunUntil([nav] { return nav->CurrentScreen() == "HomeUI" && !nav->IsBusy(); }, 6000));
     RunFrames(10);
     Shot("startup_02_home.png");
+
+    auto* home = dynamic_cast<Nuvo::Keyrun::HomeSceneController*>(nav->FindScene("HomeUI"));
+    ASSERT_NE(home, nullptr);
+    ASSERT_FALSE(home->Rows().empty());
+    engine::Input::InjectTap(1, ui::Widget::Of(*home->Rows()[0].root)->ScreenRect().Center());
+    ASSERT_TRUE(RunUntil([nav] { return nav->CurrentScreen() == "MainGame" && !nav->IsBusy(); }, 120));
+    RunFrames(90);
+    Shot("startup_03_play.png");
 }
 
 }  // namespace
