@@ -96,6 +96,9 @@ void ResultSceneController::OnData(const ui::SceneData&) {
 
 void ResultSceneController::OnEnable() {
     SceneController::OnEnable();
+    // A fresh result: nothing of an earlier one may still act on this one.
+    ui::Scheduler::Default().KillTasks(TASK_TAG);
+    if (lbScore) ui::Tween::KillTarget(lbScore.Get());
     oldPlayerLevel = PlayerLevelNow();
     int scoreToCoins = ZibUtilities::GetFlightValue<int>(PlayerLevelManager::CONFIG_TABLE, "ScoreToCoins",
                                                          PlayerLevelManager::CONFIG_COLUMN, DEFAULT_SCORE_TO_COINS);

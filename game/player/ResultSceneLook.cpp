@@ -162,7 +162,7 @@ std::shared_ptr<const engine::AnimatorController> NewBestController() {
         .State("Pop", pop, {.loop = false})
         .State("Glow", glow, {.loop = true})
         .AnyTransition("Pop")
-        .Trigger(ResultSceneController::TRIGGER_NEW_BEST)
+        .If(ResultSceneController::TRIGGER_NEW_BEST)
         .Transition("Pop", "Glow")
         .ExitTime(1)
         .Build();
@@ -181,8 +181,13 @@ ResultSceneController& ResultSceneController::CreateLook(GameObject& layer) {
     engine::Ref<ResultSceneController> self(&result);
 
     // Soft light behind the score.
-    Box("Halo", root, {900, 900}, {0, 260}, Color(VIOLET.r, VIOLET.g, VIOLET.b, 0.10f), 450);
-    Box("HaloInner", root, {620, 620}, {0, 260}, Color(CYAN.r, CYAN.g, CYAN.b, 0.07f), 310);
+    const Color glowClear(CYAN.r, CYAN.g, CYAN.b, 0), glowLit(CYAN.r, CYAN.g, CYAN.b, 0.09f);
+    auto& glowTop = Make<GradientImage>("GlowTop", root, {1080, 260}, {0, 380});
+    glowTop.SetGradient(glowClear, glowLit);
+    glowTop.SetRaycastTarget(false);
+    auto& glowBottom = Make<GradientImage>("GlowBottom", root, {1080, 260}, {0, 120});
+    glowBottom.SetGradient(glowLit, glowClear);
+    glowBottom.SetRaycastTarget(false);
 
     // Header: the song row with its marks.
     GameObject& header = Group("SongInfo", root, {960, 260}, {0, 640});
@@ -193,7 +198,7 @@ ResultSceneController& ResultSceneController::CreateLook(GameObject& layer) {
     title.SetOverflow(ui::Label::Overflow::Shrink);
     row.lbSongTitle = &title;
     for (int i = 0; i < 3; ++i) {
-        const Vec2 at{(static_cast<float>(i) - 1) * 130, -50};
+        const Vec2 at{(static_cast<float>(i) - 1) * 150, -50};
         row.starImages.emplace_back(&Mark("Star" + std::to_string(i + 1), header, HudGlyph::Shape::Star, {110, 110}, at));
         auto& crownMark = Mark("Crown" + std::to_string(i + 1), header, HudGlyph::Shape::Crown, {120, 100}, at);
         crownMark.GetGameObject().SetActive(false);
@@ -245,15 +250,15 @@ ResultSceneController& ResultSceneController::CreateLook(GameObject& layer) {
 
     // The boost offer: a video for more of this run's reward.
     auto& banner = Make<ui::Image>("LevelRewardBoostBanner", root, {960, 170}, {0, -420});
-    banner.SetColor(Color(MINT.r, MINT.g, MINT.b, 0.16f));
+    banner.SetColor(Color::FromBytes(40, 62, 86));
     banner.SetCornerRadius(40);
-    Box("Edge", banner.GetGameObject(), {952, 162}, {0, 0}, Color(MINT.r, MINT.g, MINT.b, 0.10f), 36);
+    Box("Edge", banner.GetGameObject(), {944, 154}, {0, 0}, Color::FromBytes(34, 52, 76), 34);
     auto& play = Box("PlayIcon", banner.GetGameObject(), {110, 110}, {-385, 0}, MINT, 55);
     Text("Arrow", play.GetGameObject(), "\xE2\x96\xB6", 52, {110, 110}, {4, 0}, INK, true);
-    Caption("Title", banner.GetGameObject(), "result_boost", "Watch a video: x1.5 rewards", 48, {720, 70},
-            {60, 28}, Color::White(), true);
+    Caption("Title", banner.GetGameObject(), "result_boost", "Watch a video: x1.5 rewards", 44, {720, 70},
+            {50, 28}, Color::White(), true);
     Caption("Hint", banner.GetGameObject(), "result_boost_hint", "More diamonds and XP from this song", 34,
-            {720, 50}, {60, -38}, SOFT_TEXT);
+            {720, 50}, {50, -38}, SOFT_TEXT);
     auto& boostButton = banner.GetGameObject().AddComponent<ui::Button>();
     boostButton.onClick.Add([self] {
         if (self) self->ShowLevelRewardBoostVideoAd();
