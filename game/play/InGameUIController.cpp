@@ -351,7 +351,9 @@ void InGameUIController::JudgeHit(PlayfieldTile* hit, TouchCover& touch, engine:
 
 void InGameUIController::JudgeByPhysics(TouchCover& touch) {
     const engine::Camera* camera = noteCamera_.Get();
-    const engine::Vec2 world = camera->ScreenToWorldPoint(touch.position);
+    // The touch's place on the screen, as a fraction of it, in the camera's view.
+    const engine::Vec2 world =
+        camera->ViewportToWorldPoint({touch.position.x / screen_.x, touch.position.y / screen_.y});
     const auto tiles = engine::Physics2D::OverlapPoint(world, engine::Physics2D::LayerBit(TILE_LAYER));
     if (!tiles.empty()) {
         // The start tile sits on top of the tile a revive continues on: it takes the touch first.

@@ -20,8 +20,8 @@
 // Units: a column is 272 playfield units wide; the camera shows the four columns across the screen's
 // width; d playfield units are d * InGameUIController::scale camera units. A given camera gets its
 // orthographic size, world position (the field's bottom-left at the view's bottom-left) and the two
-// layers added to its culling mask. Touch points map through the camera: its screen must be the given
-// screen size (the window's, or engine::Camera::SetScreenSize in tests).
+// layers added to its culling mask. A touch maps to the world through the camera's view, as a fraction
+// of the given screen size, so the camera's screen must have the same shape (the window's).
 //
 // The controller must outlive nothing here: destroy the root (or the parent) before the controller,
 // or clear the controller's factory first. Main thread only.

@@ -405,7 +405,6 @@ protected:
     void SetUp() override {
         WorldFixture::SetUp();
         engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
-        engine::Camera::SetScreenSize(Vec2{1080, 1920});
         field = std::make_unique<InGameUIController>();
         field->playPianoNote = [this](int n) { notes.push_back(n); };
         field->playTileNotes = [this](const TileData&, float) { ++tilePresses; };
@@ -447,7 +446,6 @@ protected:
         engine::GameObject::Destroy(*parent);
         RunFrames(1);
         field.reset();
-        engine::Camera::SetScreenSize(std::nullopt);
         WorldFixture::TearDown();
     }
     Vec2 Screen(float x, float y) const {
@@ -495,6 +493,23 @@ TEST_F(PlayfieldSceneRunTest, RunEnginePlaysOnSceneTiles) {
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(field->GetCountNoteActive(), KeyrunGamePlay::TILES_AT_START) << "one new tile per recycled one";
     EXPECT_EQ(scene.poolRoot->Children().size() + field->GetCountNoteActive(), field->TileObjectCount());
+
+    // Revive: the engine's continue tile is the scene object; the start tile sits on it and presses it.
+    auto* missed = dynamic_cast<NoteSimple*>(field->GetLastNoteCanTouch());
+    ASSERT_NE(missed, nullptr);
+    EXPECT_EQ(game->continueOnNote, missed);
+    game->ContinueGame(false);
+    RunUntil([&] { return game->CurrentGameState() == KeyrunGamePlay::GameState::Continue; }, 120);
+    ASSERT_EQ(game->CurrentGameState(), KeyrunGamePlay::GameState::Continue);
+    EXPECT_TRUE(field->StartTileShown());
+    EXPECT_FLOAT_EQ(scene.startTile->X(), missed->X());
+    EXPECT_FLOAT_EQ(scene.startTile->Y(), missed->Y());
+    const int consumed = game->numTileConsumed;
+    Tap(Screen(missed->X() + 136, missed->Y() + 240), 9);
+    EXPECT_EQ(game->CurrentGameState(), KeyrunGamePlay::GameState::Playing);
+    EXPECT_TRUE(missed->GetFinish());
+    EXPECT_EQ(game->numTileConsumed, consumed + 1);
+    EXPECT_EQ(notes.back(), InGameUIController::PIANO_NOTE_GAME_OVER) << "no middle C after a revive";
 }
 
 }  // namespace
