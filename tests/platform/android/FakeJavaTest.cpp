@@ -17,7 +17,7 @@ using android::JavaObject;
 using android::JavaValue;
 using engine::LogLevel;
 
-constexpr const char* PLUGIN = "com.vantor.quillframe.localytics.LocalyticsPlugin";
+constexpr const char* PLUGIN = "com.example.FakePlugin";
 constexpr const char* LOCALE = "java.util.Locale";
 
 class FakeJavaTest : public testsupport::WorldFixture {};
