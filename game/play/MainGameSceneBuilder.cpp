@@ -145,24 +145,27 @@ ui::SceneController* MainGameSceneController::BuildScene(GameObject& layer) {
     auto& panel = GameObject::Create("LevelLoader", &root);
     auto& shade = panel.AddComponent<ui::Image>();
     shade.Stretch();
-    shade.SetColor(Color(0.93f, 0.95f, 1.0f, 0.94f));
+    shade.SetColor(Color::FromBytes(236, 241, 252));
     shade.SetBlocker(true);
     controller.levelLoader = &panel.AddComponent<LevelLoader>();
-    auto& card = Box("Card", panel, {860, 560}, {0, 40}, CARD, 56);
+    auto& card = Box("Card", panel, {860, 470}, {0, 40}, CARD, 56);
     auto& cardObject = card.GetGameObject();
-    auto& message = Text("Message", cardObject, 50, {740, 150}, {0, 150}, INK);
-    message.SetBold(true);
+    auto& name = Text("SongName", cardObject, 64, {760, 100}, {0, 145}, INK);
+    name.SetBold(true);
+    controller.lbSongName = &name;
+    auto& message = Text("Message", cardObject, 46, {740, 130}, {0, 30}, SOFT_INK);
     controller.lbMessage = &message;
     auto& bar = GameObject::Create("Progress", &cardObject).AddComponent<ui::ProgressBar>();
     bar.SetSizeDelta({700, 34});
-    bar.SetAnchoredPosition({0, 0});
+    // The bar and the error buttons share the bottom row: never shown together.
+    bar.SetAnchoredPosition({0, -130});
     bar.SetBackgroundColor(TRACK);
     bar.SetFillColor(ACCENT);
     controller.progressbar = &bar;
-    auto& back = PillButton("BackButton", cardObject, PlayScreenIcon::Shape::Back, "Back", {-190, -150},
+    auto& back = PillButton("BackButton", cardObject, PlayScreenIcon::Shape::Back, "Back", {-190, -130},
                             TRACK, INK);
     controller.backButton = &back;
-    auto& retry = PillButton("RetryButton", cardObject, PlayScreenIcon::Shape::Retry, "Retry", {190, -150},
+    auto& retry = PillButton("RetryButton", cardObject, PlayScreenIcon::Shape::Retry, "Retry", {190, -130},
                              ACCENT, Color::White());
     controller.retryButton = &retry;
 
@@ -173,7 +176,6 @@ ui::SceneController* MainGameSceneController::BuildScene(GameObject& layer) {
         if (self) self->OnHomeButtonClicked();
     });
     controller.homeButton = &home.GetGameObject();
-    (void)SOFT_INK;
     return &controller;
 }
 

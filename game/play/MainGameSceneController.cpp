@@ -9,9 +9,11 @@
 #include "game/play/InGameUIController.h"
 #include "game/play/KeyrunGamePlay.h"
 #include "game/play/LevelLoader.h"
+#include "game/play/PlaySceneView.h"
 #include "game/play/SaveBinarySongDataSystem.h"
 #include "game/player/AchievementHelper.h"
 #include "game/player/GameManager.h"
+#include "game/player/HighScoreManager.h"
 #include "game/player/LivesManager.h"
 #include "game/player/SessionDataModel.h"
 #include "game/screens/ProjectConstants.h"
@@ -178,9 +180,21 @@ void MainGameSceneController::MarkTilesReady() {
     tilesVersion_ = levelData->songData->version;
 }
 
+void MainGameSceneController::ShowSongInfo() {
+    const SongDataModel* song = levelData && levelData->songData ? levelData->songData.get() : nullptr;
+    if (auto* label = lbSongName.Get()) label->SetText(song ? song->name : std::string());
+    if (auto* view = sceneView.Get(); view && song) {
+        const int best = HighScoreManager::Exists()
+                             ? HighScoreManager::Instance()->GetHighScore(song->storeID, ScoreType::Score)
+                             : 0;
+        view->SetSongInfo(song->name, best);
+    }
+}
+
 void MainGameSceneController::LoadLevel() {
     auto* session = Session();
     levelData = session ? session->currentLevel : nullptr;
+    ShowSongInfo();
     if (levelData && HasTilesOf(*levelData)) {
         // The tiles of the last run are reused without any loading.
         SpendLife();

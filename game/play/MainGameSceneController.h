@@ -75,6 +75,8 @@ public:
     InGameUIController* playfield = nullptr;
     engine::Ref<ui::ProgressBar> progressbar;
     engine::Ref<ui::Label> lbMessage;
+    // The song's name on the loading panel.
+    engine::Ref<ui::Label> lbSongName;
     engine::Ref<ui::Button> backButton;
     engine::Ref<ui::Button> retryButton;
     engine::Ref<PlaySceneView> sceneView;
@@ -135,6 +137,8 @@ private:
     void BindHandlers();
     void UnbindHandlers();
     void HideListToDisable();
+    // The song's name and best score on the loading panel and the HUD.
+    void ShowSongInfo();
     // Tiles are set on the run engine for levelData: the next opening of the same song may reuse them.
     void MarkTilesReady();
     void SetPlayfieldStarted(bool started);

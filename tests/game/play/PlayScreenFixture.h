@@ -71,10 +71,14 @@ protected:
 
     void SetUp() override {
         WorldFixture::SetUp();
+        PrepareScreen();
+        if (IsSkipped()) return;
         engine::Resources::SetSearchPaths({engine::Paths::AssetsPath(), engine::Paths::GeneratedAssetsPath()});
         engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
-        ui::Canvas::SetScreenSize(engine::Vec2{1080, 1920});
-        engine::Camera::SetScreenSize(engine::Vec2{1080, 1920});
+        if (fixedScreen_) {
+            ui::Canvas::SetScreenSize(engine::Vec2{1080, 1920});
+            engine::Camera::SetScreenSize(engine::Vec2{1080, 1920});
+        }
         Vantor::GlobalContext::SetEnvironment(std::make_shared<Vantor::EnvironmentVariables>());
         Vantor::GlobalContext::Flight().ReloadFlightData();
         Nuvo::Utils::MessageBus::MessageBus::Instance()->Initialize();
@@ -195,6 +199,10 @@ protected:
         return Nuvo::Keyrun::SaveBinarySongDataSystem::GetSavePath(storeID);
     }
 
+    // Runs right after the clean world is made (a real window opens here); may skip the test.
+    virtual void PrepareScreen() {}
+    // Headless tests draw on a fixed 1080 x 1920 screen; a real window keeps its own size.
+    bool fixedScreen_ = true;
     ui::SceneNavigator* nav_ = nullptr;
     std::map<std::string, Recorder*> recorders_;
 };

@@ -1,0 +1,130 @@
+// The play screen in a real window, played with touches: the loading panel of a download, a run, the
+// continue popup, the test ad of the revive and a failed download. Pictures go to
+// $KEYRUN_SCREENSHOT_DIR (build/screenshots by default).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "game/play/CountdownView.h"
+#include "platform/engine/ScreenCapture.h"
+#include "platform/engine/Window.h"
+#include "platform/ui/Widget.h"
+#include "tests/game/play/PlayScreenFixture.h"
+#include "tests/support/HttpServer.h"
+#include "tests/support/ScriptedPlayer.h"
+
+namespace {
+
+using namespace playscreen;
+using testsupport::HttpServer;
+using testsupport::Reply;
+using testsupport::ScriptedPlayer;
+
+std::filesystem::path ScreenshotDir() {
+    const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR");
+    return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path("build/screenshots");
+}
+
+class PlayScreenScreenshotTest : public PlayScreenFixture {
+protected:
+    void SetUp() override {
+        fixedScreen_ = false;
+        PlayScreenFixture::SetUp();
+    }
+    void PrepareScreen() override {
+        engine::WindowOptions options;
+        options.title = "keyrun play screen screenshots";
+        options.width = 540;
+        options.height = 960;
+        options.vsync = false;
+        if (!engine::Window::Open(options)) GTEST_SKIP() << "no window can be opened here";
+        opened_ = true;
+    }
+    void TearDown() override {
+        if (opened_) {
+            RunFrames(1);
+            engine::Window::Close();
+        }
+        PlayScreenFixture::TearDown();
+    }
+
+    engine::Vec2 ScreenPixels() const {
+        return {static_cast<float>(engine::Window::Width()), static_cast<float>(engine::Window::Height())};
+    }
+    void Shot(const std::string& name) {
+        RunFrames(1);
+        auto png = engine::ScreenCapture::CaptureScreenshotPng();
+        ASSERT_TRUE(png.Ok()) << png.error;
+        const auto dir = ScreenshotDir();
+        std::filesystem::create_directories(dir);
+        std::ofstream out(dir / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.bytes.data()), static_cast<std::streamsize>(png.bytes.size()));
+        ASSERT_TRUE(out.good()) << name;
+    }
+    void TapUi(engine::Component* c) {
+        ASSERT_NE(c, nullptr);
+        auto* widget = ui::Widget::Of(c->GetGameObject());
+        ASSERT_NE(widget, nullptr);
+        const engine::Vec2 at = widget->ScreenRect().Center();
+        engine::Input::InjectTouchBegin(9, at);
+        RunFrames(1);
+        engine::Input::InjectTouchEnd(9, at);
+        RunFrames(2);
+    }
+
+    bool opened_ = false;
+};
+
+TEST_F(PlayScreenScreenshotTest, LoadingRunPopupAdAndDownloadError) {
+    VideosReady();
+    sdk::AdMediation::SetShowSeconds(3);
+
+    // A song whose file trickles in: the loading panel with its bar part way.
+    HttpServer server;
+    const std::string midi = Bytes(MidiBytes("ode_to_joy"));
+    ASSERT_FALSE(midi.empty());
+    server.Get("/ode.mid", Reply::Ok(midi, "audio/midi").Drip(midi.size() / 8 + 1, 0.15));
+    Open(Song("ode_to_joy", "Ode to Joy", 4, server.Url("/ode.mid")));
+    ASSERT_TRUE(WaitFor([this] {
+        return Current() == Scenes::MainGame && Screen()->progressbar->Value() > 0.3f &&
+               Screen()->progressbar->Value() < 0.9f;
+    }));
+    Shot("play_01_loading.png");
+    ASSERT_TRUE(WaitReady());
+
+    // The run: the start tile, a few tiles in time.
+    ScriptedPlayer player(*Screen()->playfield, ScreenPixels(), Game());
+    ASSERT_TRUE(player.WaitStartPressable());
+    ASSERT_TRUE(player.TapStart());
+    for (int i = 0; i < 6; ++i) ASSERT_NE(player.PressNextAt(), nullptr) << i;
+    player.Frames(8);
+    Shot("play_02_run.png");
+
+    // A miss ends the run: the continue popup counts down.
+    ASSERT_TRUE(player.WaitUntil([this] { return PopupOpen(); }, 60 * 20));
+    player.Seconds(1.2);
+    Shot("play_03_continue_popup.png");
+
+    // The revive's rewarded video: the test ad over everything.
+    TapUi(Popup()->continueButton.Get());
+    ASSERT_EQ(sdk::AdMediation::Showing(), sdk::AdMediation::REWARDED_VIDEO);
+    player.Seconds(0.5);
+    Shot("play_04_test_ad.png");
+    ASSERT_TRUE(player.WaitUntil([this] { return !PopupOpen(); }, 60 * 6));
+    EXPECT_EQ(Screen()->CurTimesRevivedThisSong(), 1);
+    Leave();
+
+    // A download that fails: the message with back and retry.
+    server.Get("/gone.mid", Reply::Status(404, "gone"));
+    Open(Song("fur_elise", "Fur Elise", 9, server.Url("/gone.mid")));
+    ASSERT_TRUE(WaitFor([this] {
+        return Current() == Scenes::MainGame && Screen()->CurrentState() == UIState::DownloadError;
+    }));
+    RunFrames(10);
+    Shot("play_05_download_error.png");
+}
+
+}  // namespace
