@@ -91,7 +91,8 @@ int ResultSceneController::PlayerLevelNow() const {
 }
 
 void ResultSceneController::OnData(const ui::SceneData&) {
-    // The play screen passes itself; the run's counts are read from the shared counters.
+    // The play screen passes itself (MainGameSceneController*); the run's counts are read from the
+    // shared counters, which hold the ended run until the next one starts.
 }
 
 void ResultSceneController::OnEnable() {

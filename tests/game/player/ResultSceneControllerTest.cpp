@@ -203,6 +203,18 @@ TEST_F(ResultSceneTest, StarsAndCrownsFromTheStarCountAndTheHeaderShowsOneKind) 
     }
 }
 
+TEST_F(ResultSceneTest, ScoreCountsUpAfterHalfASecondInWholeNumbers) {
+    auto& result = Show(537, 1);
+    Wait(0.45);
+    EXPECT_EQ(result.lbScore->Text(), "0");
+    Wait(0.55);
+    const int shown = std::stoi(result.lbScore->Text());
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 537);
+    Wait(0.6);
+    EXPECT_EQ(result.lbScore->Text(), "537");
+}
+
 TEST_F(ResultSceneTest, StarsAndCrownsAreStoredOnlyWithANewBestAndOnlyUpward) {
     auto& result = Show(500, 2);
     EXPECT_EQ(Best(ScoreType::Score), 500);
