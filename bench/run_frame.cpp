@@ -1,11 +1,15 @@
 // One frame of a run: a shipped song at its maximum speed on the real run engine and playfield (twelve
 // tiles on the field), a finger pressing each tile as it comes (long tiles held), two more fingers
 // resting on the screen and judged every frame, and the piano's notes mixed into the null audio device
-// (one frame of output per frame). Goal: under 0.2 ms of CPU a frame.
+// (one frame of output per frame). Goal: under 0.2 ms of CPU a frame. Run on the plain tiles (judged
+// by their touch boxes) and on the scene's tile objects (judged through physics), the latter also drawn
+// through the render pipeline into the command-counting renderer (culling, sorting, draw calls; no
+// pixels).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "game/play/BasicTile.h"
@@ -13,9 +17,11 @@
 #include "game/play/KeyrunGamePlay.h"
 #include "game/play/LevelDataModel.h"
 #include "game/play/MidiPlayer.h"
+#include "game/play/PlayfieldScene.h"
 #include "game/play/PlayfieldRun.h"
 #include "game/play/SaveBinarySongDataSystem.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
@@ -27,6 +33,8 @@
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/audio/Mixer.h"
 #include "platform/engine/audio/NullAudioDevice.h"
+#include "platform/engine/render/NullRenderer.h"
+#include "platform/engine/render/RenderPipeline.h"
 
 namespace {
 
@@ -34,16 +42,18 @@ using namespace Nuvo::Keyrun;
 using State = KeyrunGamePlay::GameState;
 
 constexpr engine::Vec2 SCREEN{1080, 1920};
+
+enum class Tiles { Basic, Scene, SceneDrawn };
 constexpr int TAP_FINGER = 1;
 constexpr int HOLD_FINGER = 2;
 constexpr int REST_FINGERS[] = {3, 4};
-// Where a finger goes down on a tile: high enough to stay clear of the finished tile below, whose
-// touch box grows with the speed.
-constexpr float PRESS_HEIGHT = 440;
+// Where a finger goes down on a tile, at first: the middle of its lower 480 units.
+constexpr float PRESS_HEIGHT = 240;
 
 class Run {
 public:
-    bool Setup(const char* storeID, benchmark::State& state) {
+    bool Setup(const char* storeID, Tiles tiles, benchmark::State& state) {
+        const bool sceneTiles = tiles != Tiles::Basic;
         engine::ResetWorld();
         engine::Log::SetStderrLevel(engine::LogLevel::Error);
         dataDir_ = engine::Paths::MakeTempFolder("keyrun-bench");
@@ -67,6 +77,16 @@ public:
 
         field_ = std::make_unique<InGameUIController>();
         field_->SetScreenSize(SCREEN);
+        if (sceneTiles) {
+            engine::Camera::SetScreenSize(SCREEN);
+            sceneParent_ = &engine::GameObject::Create("Screen");
+            camera_ = Nuvo::Keyrun::PlayfieldScene::Build(*sceneParent_, *field_, SCREEN).camera;
+        }
+        if (tiles == Tiles::SceneDrawn) {
+            renderer_ = std::make_shared<engine::NullRenderer>(static_cast<int>(SCREEN.x), static_cast<int>(SCREEN.y));
+            renderer_->SetRecording(false);
+            engine::RenderPipeline::SetRenderer(renderer_);
+        }
         auto& object = engine::GameObject::Create("KeyrunGamePlay");
         game_ = &object.AddComponent<KeyrunGamePlay>();
         auto& top = engine::GameObject::Create("mark0", &object);
@@ -75,13 +95,14 @@ public:
         game_->tileMarkArray = {&top, &bottom};
         run_ = std::make_unique<KeyrunGamePlayRun>(game_);
         field_->SetRun(run_.get());
-        field_->SetTileFactory([this](bool longNote, bool bonus) {
-            auto tile = std::make_unique<BasicTile>(run_.get(), longNote, bonus);
-            tile->playNotes = [](const TileData& data, float ratio) {
-                MidiPlayer::Instance()->PlayPianoNotes(data.notes, ratio, true, data.soundDelay);
-            };
-            return tile;
-        });
+        if (!sceneTiles)
+            field_->SetTileFactory([this](bool longNote, bool bonus) {
+                auto tile = std::make_unique<BasicTile>(run_.get(), longNote, bonus);
+                tile->playNotes = [](const TileData& data, float ratio) {
+                    MidiPlayer::Instance()->PlayPianoNotes(data.notes, ratio, true, data.soundDelay);
+                };
+                return tile;
+            });
         game_->SetPlayfield(field_.get());
         game_->SetRandomSeed(5);
         game_->Initialize();
@@ -111,8 +132,10 @@ public:
 
     void Teardown() {
         if (game_) engine::GameObject::Destroy(game_->GetGameObject());
+        if (sceneParent_) engine::GameObject::Destroy(*sceneParent_);
         engine::TestLoop::RunFrames(1);
         field_.reset();
+        engine::Camera::SetScreenSize(std::nullopt);
         run_.reset();
         engine::ResetWorld();
         std::error_code ec;
@@ -129,6 +152,8 @@ public:
     }
 
     KeyrunGamePlay& Game() { return *game_; }
+    // Drawables the note camera drew in the last frame (0 without the scene or a renderer).
+    int Drawn() const { return camera_ && renderer_ ? static_cast<int>(camera_->LastDrawCount()) : 0; }
     int Frames() const { return frames_; }
     std::vector<float>& Mix() { return mix_; }
 
@@ -141,6 +166,20 @@ private:
     }
     engine::Vec2 Rest(int finger, int frame) const {
         return {finger == REST_FINGERS[0] ? 60.0f : 1020.0f, 40.0f + static_cast<float>(frame % 8)};
+    }
+
+    // A point on the tile inside its touch box and no other tile's (touch boxes overlap).
+    std::optional<engine::Vec2> PressPoint(const PlayfieldTile& tile) const {
+        const float x = tile.X() + 136;
+        for (float h = PRESS_HEIGHT; h < static_cast<float>(tile.Height()); h += 20) {
+            const float y = tile.Y() + h;
+            if (!tile.HitTest(x, y)) continue;
+            bool alone = true;
+            for (auto* t : field_->ActiveTiles())
+                if (t != &tile && t->HitTest(x, y)) alone = false;
+            if (alone) return engine::Vec2{x, y};
+        }
+        return std::nullopt;
     }
 
     void Fingers() {
@@ -162,7 +201,9 @@ private:
                 break;
             }
         if (!next) return;
-        const engine::Vec2 at = ToScreen({next->X() + 136, next->Y() + PRESS_HEIGHT});
+        const auto point = PressPoint(*next);
+        if (!point) return;
+        const engine::Vec2 at = ToScreen(*point);
         if (at.y < 0 || at.y > SCREEN.y) return;
         if (next->IsLongNote()) {
             if (held_) return;
@@ -177,6 +218,9 @@ private:
     }
 
     std::string dataDir_;
+    engine::GameObject* sceneParent_ = nullptr;
+    std::shared_ptr<engine::NullRenderer> renderer_;
+    engine::Camera* camera_ = nullptr;
     std::unique_ptr<InGameUIController> field_;
     std::unique_ptr<KeyrunGamePlayRun> run_;
     KeyrunGamePlay* game_ = nullptr;
@@ -188,9 +232,9 @@ private:
     int frames_ = 0;
 };
 
-void RunFrame(benchmark::State& state, const char* storeID) {
+void RunFrame(benchmark::State& state, const char* storeID, Tiles tiles) {
     Run run;
-    if (!run.Setup(storeID, state)) {
+    if (!run.Setup(storeID, tiles, state)) {
         run.Teardown();
         return;
     }
@@ -205,12 +249,24 @@ void RunFrame(benchmark::State& state, const char* storeID) {
     state.counters["tiles_per_s"] = seconds > 0 ? (run.Game().numTileConsumed - consumedAtStart) / seconds : 0;
     state.counters["speed_ratio"] = run.Game().speedRatio;
     state.counters["voices"] = engine::Audio::Mixer().ActiveVoices();
+    state.counters["drawn"] = run.Drawn();
     run.Teardown();
 }
 
 // The fastest shipped songs at their maximum speed: Eine kleine Nachtmusik (8 tiles a second) and the
 // Turkish March (7.3).
-BENCHMARK_CAPTURE(RunFrame, nachtmusik, "nachtmusik")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(RunFrame, turkish_march, "turkish_march")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(RunFrame, nachtmusik, "nachtmusik", Tiles::Basic)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(RunFrame, turkish_march, "turkish_march", Tiles::Basic)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(RunFrame, nachtmusik_scene, "nachtmusik", Tiles::Scene)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(RunFrame, turkish_march_scene, "turkish_march", Tiles::Scene)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(RunFrame, nachtmusik_scene_drawn, "nachtmusik", Tiles::SceneDrawn)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 }  // namespace
