@@ -12,6 +12,7 @@
 #include "framework/ads/MediationAdapter.h"
 #include "framework/telemetry/VtCrashLoggerBridge.h"
 #include "game/screens/GameScenes.h"
+#include "game/telemetry/LocalyticsHelper.h"
 #include "platform/android/desktop/DesktopStandIns.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     Vantor::NativeAlertView::RegisterStartupHook();
     Vantor::MediationAdapter::RegisterStartupHook();
     Vantor::VtCrashLoggerBridge::RegisterStartupHook();
+    Vantor::LocalyticsHelper::RegisterStartupHook();
     Nuvo::Keyrun::RegisterGameScenes();
     Nuvo::Keyrun::InstallFirstScene();
     engine::Engine::Boot();

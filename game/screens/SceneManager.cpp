@@ -15,6 +15,7 @@
 #include "game/player/SessionDataModel.h"
 #include "game/screens/MessageBoxDataModel.h"
 #include "game/telemetry/AnalyticsHelper.h"
+#include "game/telemetry/AppBehaviourUtilities.h"
 #include "game/telemetry/LogManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
@@ -68,7 +69,7 @@ void SceneManager::OnDestroy() {
 }
 
 void SceneManager::Initialize() {
-    // TODO(native analytics): start the play session here once the session helper exists.
+    AppBehaviourUtilities::Instance()->StartSession();
     menuStateByScene.clear();
     menuStateByScene.reserve(15);
     menuStateByScene["HomeUI"] = MainMenuState::ShowAll;
