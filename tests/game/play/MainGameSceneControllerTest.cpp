@@ -25,6 +25,7 @@ TEST_F(MainGameSceneControllerTest, ShippedSongSpendsOneLifeOnceItsTilesAreSet) 
     Open(Twinkle());
     Wait(0.35);  // the play-scene sequence's delay
     ASSERT_NE(Screen(), nullptr);
+    EXPECT_EQ(Screen()->lbSongName->Text(), "Twinkle Twinkle Little Star");
     EXPECT_EQ(Screen()->CurrentState(), UIState::Downloading);
     EXPECT_EQ(Message(), "maingame_downloading");
     EXPECT_TRUE(LoadingShown());
@@ -57,6 +58,27 @@ TEST_F(MainGameSceneControllerTest, ReplayingTheSameSongTakesTheShortcutAndSpend
     EXPECT_FALSE(LoadingShown());
     EXPECT_EQ(Game()->GetTotalTitles(), 42);
     EXPECT_TRUE(Screen()->command.empty()) << "the data text is cleared once handled";
+
+    // "continue" resumes a paused run.
+    Game()->StartGame();
+    Game()->PauseGame();
+    Screen()->OnData(std::string("continue"));
+    RunUntil([this] { return Game()->CurrentGameState() == RunState::Continue; }, 60);
+    EXPECT_EQ(Game()->CurrentGameState(), RunState::Continue);
+    EXPECT_EQ(Game()->GetContinueCount(), 0) << "a resume is not a revive";
+}
+
+TEST_F(MainGameSceneControllerTest, ListedObjectsAreHiddenShortlyAfterEachOpening) {
+    ASSERT_TRUE(OpenAndWaitReady(Twinkle()));
+    auto& hint = engine::GameObject::Create("Hint", &Screen()->GetGameObject());
+    Screen()->listToDisable.push_back(&hint);
+    Leave();
+    hint.SetActive(true);
+    Open(Twinkle());
+    ASSERT_TRUE(RunUntil([this] { return Current() == Scenes::MainGame; }, 60));
+    EXPECT_TRUE(hint.ActiveSelf());
+    Wait(0.12);
+    EXPECT_FALSE(hint.ActiveSelf());
 }
 
 TEST_F(MainGameSceneControllerTest, ASongThatOnlySharesTheNameIsLoadedAfresh) {
