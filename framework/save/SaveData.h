@@ -23,6 +23,7 @@
 #include "framework/Json.h"
 #include "framework/ParseApi.h"
 #include "framework/VtDebug.h"
+#include "framework/save/SerializableContainers.h"
 #include "platform/engine/DateTime.h"
 #include "platform/engine/JsonRecord.h"
 
@@ -167,6 +168,36 @@ public:
         return static_cast<T>(GetInt(key, static_cast<int>(defaultValue)));
     }
 
+    // Serializable containers, stored as their record JSON text.
+    template <class T>
+    void SetSerializableList(const std::string& key, const SerializableList<T>& list) {
+        SetString(key, engine::ToJsonText(list));
+    }
+    template <class T>
+    SerializableList<T> GetSerializableList(const std::string& key, SerializableList<T> defaultValue = {}) const {
+        return GetSerializable(key, std::move(defaultValue), "Get serializable list data failed! key=",
+                               "Get serializable list data failed! key={0},error={1}");
+    }
+    template <class T>
+    void SetSerializableArray(const std::string& key, const SerializableArray<T>& array) {
+        SetString(key, engine::ToJsonText(array));
+    }
+    template <class T>
+    SerializableArray<T> GetSerializableArray(const std::string& key, SerializableArray<T> defaultValue = {}) const {
+        return GetSerializable(key, std::move(defaultValue), "Get serializable array data failed! key=",
+                               "Get serializable array data failed! key={0},error={1}");
+    }
+    template <class K, class V>
+    void SetSerializableDictionary(const std::string& key, const SerializableDictionary<K, V>& map) {
+        SetString(key, engine::ToJsonText(map));
+    }
+    template <class K, class V>
+    SerializableDictionary<K, V> GetSerializableDictionary(const std::string& key,
+                                                           SerializableDictionary<K, V> defaultValue = {}) const {
+        return GetSerializable(key, std::move(defaultValue), "Get serializable dictionary data failed! key=",
+                               "Get serializable dictionary data failed! key={0},error={1}");
+    }
+
     // The entries, as the file holds them.
     Json rawData = Json::object();
     bool enableLastUpdateTime = true;
@@ -202,6 +233,20 @@ private:
             return key;
         } else {
             return *ParseApi::TextOf(Json(key));
+        }
+    }
+
+    template <class R>
+    R GetSerializable(const std::string& key, R defaultValue, const char* missingText, const char* errorFormat) const {
+        auto text = TextEntry(key, missingText);
+        if (!text) return defaultValue;
+        try {
+            R record{};
+            if (!engine::FromJsonText(*text, record)) return defaultValue;
+            return record;
+        } catch (const std::exception& e) {
+            VtDebug::LogErrorFormat(TAG, errorFormat, key, std::string(e.what()));
+            return defaultValue;
         }
     }
 

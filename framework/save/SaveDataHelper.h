@@ -136,6 +136,35 @@ public:
         return saveData_->GetEnum(key, defaultValue);
     }
 
+    template <class T>
+    void SetSerializableList(const std::string& key, const SerializableList<T>& list) {
+        saveData_->SetSerializableList(key, list);
+        Listed(key);
+    }
+    template <class T>
+    SerializableList<T> GetSerializableList(const std::string& key, SerializableList<T> defaultValue = {}) const {
+        return saveData_->GetSerializableList(key, std::move(defaultValue));
+    }
+    template <class T>
+    void SetSerializableArray(const std::string& key, const SerializableArray<T>& array) {
+        saveData_->SetSerializableArray(key, array);
+        Listed(key);
+    }
+    template <class T>
+    SerializableArray<T> GetSerializableArray(const std::string& key, SerializableArray<T> defaultValue = {}) const {
+        return saveData_->GetSerializableArray(key, std::move(defaultValue));
+    }
+    template <class K, class V>
+    void SetSerializableDictionary(const std::string& key, const SerializableDictionary<K, V>& map) {
+        saveData_->SetSerializableDictionary(key, map);
+        Listed(key);
+    }
+    template <class K, class V>
+    SerializableDictionary<K, V> GetSerializableDictionary(const std::string& key,
+                                                           SerializableDictionary<K, V> defaultValue = {}) const {
+        return saveData_->GetSerializableDictionary(key, std::move(defaultValue));
+    }
+
     // The live document (replaced by OverrideSaveData).
     const std::shared_ptr<SaveData>& Data() const { return saveData_; }
     bool IsScheduleSaving() const { return isScheduleSaving_; }

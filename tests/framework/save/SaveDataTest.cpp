@@ -278,4 +278,33 @@ TEST_F(SaveDataTest, GenericFormsStoreTexts) {
     EXPECT_TRUE(LogLines().Contains("Get list data failed! key=ints,error="));
 }
 
+TEST_F(SaveDataTest, SerializableContainersRoundTripAndRefuseRepeatedKeys) {
+    SaveData d;
+    Vantor::SerializableList<int> list{4, 5, 6};
+    d.SetSerializableList("list", list);
+    EXPECT_EQ(d.rawData.at("_list"), R"({"list":[4,5,6]})");
+    EXPECT_EQ(d.GetSerializableList<int>("list"), list);
+
+    Vantor::SerializableDictionary<std::string, int> map{{"b", 2}, {"a", 1}};
+    d.SetSerializableDictionary("map", map);
+    EXPECT_EQ(d.rawData.at("_map"), R"({"keys":["a","b"],"values":[1,2]})");
+    EXPECT_EQ((d.GetSerializableDictionary<std::string, int>("map")), map);
+
+    Vantor::SerializableArray<std::string> array({"x", "y"});
+    array.Insert(1, "m");
+    array.Add("z");
+    EXPECT_TRUE(array.Remove("y"));
+    array.Reverse();
+    EXPECT_EQ(array.IndexOf("m"), 1);
+    d.SetSerializableArray("array", array);
+    EXPECT_EQ(d.GetSerializableArray<std::string>("array").ToArray(), (std::vector<std::string>{"z", "m", "x"}));
+
+    d.SetString("map", R"({"keys":["a","a"],"values":[1,2]})");
+    Vantor::SerializableDictionary<std::string, int> fallback{{"d", 0}};
+    EXPECT_EQ((d.GetSerializableDictionary<std::string, int>("map", fallback)), fallback);
+    EXPECT_TRUE(LogLines().Contains("Get serializable dictionary data failed! key=map,error="));
+    EXPECT_TRUE(d.GetSerializableList<int>("nothing").empty());
+    EXPECT_TRUE(LogLines().Contains("Get serializable list data failed! key=nothing", engine::LogLevel::Warning));
+}
+
 }  // namespace
