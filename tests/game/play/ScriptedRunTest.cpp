@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/play/BasicTile.h"
@@ -47,7 +48,12 @@ using Nuvo::Keyrun::TileData;
 using Nuvo::Keyrun::TileType;
 using State = KeyrunGamePlay::GameState;
 
-constexpr engine::Vec2 SCREEN{1080, 1920};
+// A 16:9 phone and a taller one (the playfield scale is then above 1).
+struct Screen {
+    const char* name;
+    engine::Vec2 pixels;
+};
+const Screen SCREENS[] = {{"Screen16x9", {1080, 1920}}, {"Screen9x20", {1080, 2400}}};
 
 std::vector<int> NoteIds(const TileData& tile) {
     std::vector<int> ids;
@@ -77,8 +83,12 @@ struct RecordingView : Nuvo::Keyrun::RunSceneView {
 
 enum class Tiles { Basic, Scene };
 
-class ScriptedRunTest : public testsupport::WorldFixture, public ::testing::WithParamInterface<Tiles> {
+class ScriptedRunTest : public testsupport::WorldFixture,
+                        public ::testing::WithParamInterface<std::tuple<Tiles, Screen>> {
 protected:
+    Tiles Kind() const { return std::get<0>(GetParam()); }
+    engine::Vec2 ScreenPixels() const { return std::get<1>(GetParam()).pixels; }
+
     void SetUp() override {
         WorldFixture::SetUp();
         engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
@@ -108,7 +118,7 @@ protected:
         level->songData = song->songDataModel;
 
         field = std::make_unique<InGameUIController>();
-        field->SetScreenSize(SCREEN);
+        field->SetScreenSize(ScreenPixels());
         field->playPianoNote = [this](int n) {
             cues.push_back(n);
             MidiPlayer::Instance()->PlayPianoNote(n, -1);
@@ -123,10 +133,10 @@ protected:
         run = std::make_unique<KeyrunGamePlayRun>(game);
         field->SetRun(run.get());
 
-        if (GetParam() == Tiles::Scene) {
-            engine::Camera::SetScreenSize(SCREEN);
+        if (Kind() == Tiles::Scene) {
+            engine::Camera::SetScreenSize(ScreenPixels());
             sceneParent = &engine::GameObject::Create("Screen");
-            scene = PlayfieldScene::Build(*sceneParent, *field, SCREEN);
+            scene = PlayfieldScene::Build(*sceneParent, *field, ScreenPixels());
             field->playTileNotes = [this](const TileData& data, float ratio) { PlayTile(data, ratio); };
         } else {
             field->SetTileFactory([this](bool longNote, bool bonus) {
@@ -150,8 +160,8 @@ protected:
         ASSERT_EQ(game->listTilesData.size(), song->titledata.size());
         game->PrepareNewGame();
         field->SetGameStarted(true);  // the play screen does this once the run is ready
-        player = std::make_unique<testsupport::ScriptedPlayer>(*field, SCREEN, game);
-        if (GetParam() == Tiles::Scene) {
+        player = std::make_unique<testsupport::ScriptedPlayer>(*field, ScreenPixels(), game);
+        if (Kind() == Tiles::Scene) {
             ASSERT_TRUE(field->PhysicsJudging());
             for (auto* t : field->ActiveTiles()) ASSERT_NE(t->AsNoteSimple(), nullptr);
         }
@@ -304,7 +314,7 @@ TEST_P(ScriptedRunTest, StartPressesHoldStarMissReviveAndWrongPress) {
     // Revive: the start tile sits on the missed tile; its press plays that tile and scores it.
     game->ContinueGame(false);
     EXPECT_EQ(game->GetContinueCount(), 1);
-    if (GetParam() == Tiles::Scene) EXPECT_EQ(game->continueOnNote, missed->AsNoteSimple());
+    if (Kind() == Tiles::Scene) EXPECT_EQ(game->continueOnNote, missed->AsNoteSimple());
     EXPECT_TRUE(field->StartTileShown());
     EXPECT_EQ(field->StartColumn(), static_cast<int>(std::lround(missed->X() / 272)));
     EXPECT_FLOAT_EQ(field->StartTileY(), missed->Y());
@@ -414,9 +424,13 @@ TEST_P(ScriptedRunTest, ListenModePlaysTheWholeSongByItself) {
     EXPECT_TRUE(cues.empty()) << "no start note and no game-over note";
 }
 
-INSTANTIATE_TEST_SUITE_P(TileKinds, ScriptedRunTest, ::testing::Values(Tiles::Basic, Tiles::Scene),
-                         [](const ::testing::TestParamInfo<Tiles>& info) {
-                             return info.param == Tiles::Basic ? "BasicTiles" : "SceneTiles";
+INSTANTIATE_TEST_SUITE_P(TileKinds, ScriptedRunTest,
+                         ::testing::Combine(::testing::Values(Tiles::Basic, Tiles::Scene),
+                                            ::testing::ValuesIn(SCREENS)),
+                         [](const ::testing::TestParamInfo<std::tuple<Tiles, Screen>>& info) {
+                             return std::string(std::get<0>(info.param) == Tiles::Basic ? "BasicTiles_"
+                                                                                         : "SceneTiles_") +
+                                    std::get<1>(info.param).name;
                          });
 
 }  // namespace
