@@ -15,7 +15,6 @@ engine::ControllerPtr GlowController() {
         auto show = AnimationClip::Builder("glow_show")
                         .Wrap(engine::WrapMode::Once)
                         .Alpha("", {{0, 0}, {0.12f, 0.85f}})
-                        .Scale("", {{0, {0.7f, 0.7f, 1}}, {0.12f, {1, 1, 1}}})
                         .Event(0, "OnAnimationShowStart")
                         .Build();
         auto hide = AnimationClip::Builder("glow_hide")
