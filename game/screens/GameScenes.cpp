@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "game/play/ContinuePopUpController.h"
+#include "game/play/MainGameSceneController.h"
 #include "game/player/LivesPopUpController.h"
+#include "game/player/ResultSceneController.h"
 #include "game/player/ProfileHelper.h"
 #include "game/screens/HomeSceneController.h"
 #include "game/screens/KeyrunSceneManager.h"
@@ -92,10 +95,10 @@ void RegisterGameScenes() {
     Register(Scenes::MainMenu, BuildMenuLayer);
     Register(Scenes::LivesPopup, BuildLivesPopup);
 
-    // --- The play screen, its continue popup and the result screen register here ---
-    // MainGameSceneController::RegisterScene();
-    // ContinuePopUpController::RegisterScene();
-    // ResultSceneController::RegisterScene();
+    MainGameSceneController::RegisterScene();
+    ContinuePopUpController::RegisterScene();
+    ResultSceneController::RegisterScene();
+    // --- Further screens register here ---
 }
 
 GameObject& BuildFirstScene() {
