@@ -70,6 +70,18 @@ void SetActive(engine::GameObject* object, bool active) {
     if (object) object->SetActive(active);
 }
 
+// "1.5", "2", "1.25".
+std::string MultiplierText(float multiplier) {
+    const int hundredths = static_cast<int>(std::lround(multiplier * 100));
+    std::string text = std::to_string(hundredths / 100);
+    if (const int rest = hundredths % 100; rest != 0) {
+        text += '.';
+        text += static_cast<char>('0' + rest / 10);
+        if (rest % 10) text += static_cast<char>('0' + rest % 10);
+    }
+    return text;
+}
+
 const bool registered = [] {
     engine::RegisterReset([] { ResultSceneController::playNote = DefaultPlayNote; });
     return true;
@@ -212,6 +224,8 @@ void ResultSceneController::ShowSongResult() {
     } else {
         SetActive(levelRewardBoostBannerUI.Get(), true);
     }
+    if (auto* offer = lbBoostOffer.Get(); offer && offer->LocalizationKey().empty())
+        offer->SetText("Watch a video: x" + MultiplierText(ads->RVRewardsBoostMultiplier()) + " rewards");
     ui::Scheduler::Default().RunTask(C_ShowSceneAnimation(delay), ui::Segment::Update, TASK_TAG);
 
     GamePlayerPrefs::SetIsFirstGameComplete(false);

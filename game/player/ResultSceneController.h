@@ -66,6 +66,8 @@ public:
     engine::Ref<ui::Label> lbBoostRewardCoin;
     // The XP of this result (base and boost) as the level bar pays it.
     engine::Ref<ui::Label> lbRewardXP;
+    // The boost offer's title; shows the configured multiplier.
+    engine::Ref<ui::Label> lbBoostOffer;
     engine::Ref<engine::GameObject> boostRewardCoinPanel;
     engine::Ref<engine::GameObject> levelRewardBoostBannerUI;
     engine::Ref<engine::Animation> anmEffectMoveButton;

@@ -255,7 +255,7 @@ ResultSceneController& ResultSceneController::CreateLook(GameObject& layer) {
     Box("Edge", banner.GetGameObject(), {944, 154}, {0, 0}, Color::FromBytes(34, 52, 76), 34);
     auto& play = Box("PlayIcon", banner.GetGameObject(), {110, 110}, {-385, 0}, MINT, 55);
     Text("Arrow", play.GetGameObject(), "\xE2\x96\xB6", 52, {110, 110}, {4, 0}, INK, true);
-    Caption("Title", banner.GetGameObject(), "result_boost", "Watch a video: x1.5 rewards", 44, {720, 70},
+    result.lbBoostOffer = &Caption("Title", banner.GetGameObject(), "result_boost", "Watch a video: x1.5 rewards", 44, {720, 70},
             {50, 28}, Color::White(), true);
     Caption("Hint", banner.GetGameObject(), "result_boost_hint", "More diamonds and XP from this song", 34,
             {720, 50}, {50, -38}, SOFT_TEXT);

@@ -309,6 +309,7 @@ TEST_F(ResultSceneTest, WatchedBoostPaysTheExtraHalfOnTheBoostLabel) {
     const int diamonds = Diamonds(), xp = bar_->CurrentXP();
     auto& result = Show(300, 3);
     EXPECT_TRUE(Active(result.levelRewardBoostBannerUI));
+    EXPECT_EQ(result.lbBoostOffer->Text(), "Watch a video: x1.5 rewards");
     Wait(3);
     result.ShowLevelRewardBoostVideoAd();
     EXPECT_EQ(AdMediation::Showing(), AdMediation::REWARDED_VIDEO);
@@ -321,6 +322,19 @@ TEST_F(ResultSceneTest, WatchedBoostPaysTheExtraHalfOnTheBoostLabel) {
     EXPECT_EQ(bar_->CurrentXP() - xp, 30 + 15);
     EXPECT_EQ(result.lbBoostRewardCoin->Text(), " + 1");
     EXPECT_EQ(result.lbRewardCoin->Text(), " 3");
+}
+
+TEST_F(ResultSceneTest, BoostFollowsTheConfiguredMultiplier) {
+    Config("AdConfig", "RV_rewards_boost_multiplier", "2");
+    const int diamonds = Diamonds(), xp = bar_->CurrentXP();
+    auto& result = Show(300, 3);
+    EXPECT_EQ(result.lbBoostOffer->Text(), "Watch a video: x2 rewards");
+    Wait(3);
+    result.DoLevelRewardBoost();
+    Wait(3);
+    EXPECT_EQ(Diamonds() - diamonds, 3 + 3);
+    EXPECT_EQ(bar_->CurrentXP() - xp, 30 + 30);
+    EXPECT_EQ(result.lbBoostRewardCoin->Text(), " + 3");
 }
 
 TEST_F(ResultSceneTest, BoostDuringTheBasePayoutLosesNothing) {
