@@ -127,13 +127,13 @@ ui::SceneController* MainGameSceneController::BuildScene(GameObject& layer) {
 
     engine::Ref<MainGameSceneController> self(&controller);
 
-    // Listen: beside the home button, while the run waits on its start tile.
+    // Listen: under the home button (clear of the score), while the run waits on its start tile.
     auto& listen = PillButton("ListenButton", root, PlayScreenIcon::Shape::Listen, "Listen", {0, 0},
                               Color(1, 1, 1, 0.82f), INK);
     if (auto* w = ui::Widget::Of(listen.GetGameObject())) {
         w->SetAnchor({0, 1});
         w->SetPivot({0, 1});
-        w->SetAnchoredPosition({180, -190});
+        w->SetAnchoredPosition({36, -330});
     }
     listen.onClick.Add([self] {
         if (self) self->OnListenButtonClicked();
