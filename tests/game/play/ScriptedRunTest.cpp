@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -53,6 +55,7 @@ struct Screen {
     const char* name;
     engine::Vec2 pixels;
 };
+void PrintTo(const Screen& screen, std::ostream* os) { *os << screen.name; }
 const Screen SCREENS[] = {{"Screen16x9", {1080, 1920}}, {"Screen9x20", {1080, 2400}}};
 
 std::vector<int> NoteIds(const TileData& tile) {
@@ -82,6 +85,7 @@ struct RecordingView : Nuvo::Keyrun::RunSceneView {
 };
 
 enum class Tiles { Basic, Scene };
+void PrintTo(Tiles tiles, std::ostream* os) { *os << (tiles == Tiles::Basic ? "BasicTiles" : "SceneTiles"); }
 
 class ScriptedRunTest : public testsupport::WorldFixture,
                         public ::testing::WithParamInterface<std::tuple<Tiles, Screen>> {
@@ -390,9 +394,19 @@ TEST_P(ScriptedRunTest, ListenModePlaysTheWholeSongByItself) {
     float peak = 0;
     int frames = 0;
     const int maxFrames = static_cast<int>((length + 20) * 60);
+    // Long tiles fill by themselves: each is full by the time its top passes the field bottom.
+    std::set<float> longTilesFilled;
+    auto checkLongTiles = [&] {
+        for (const auto* t : field->ActiveTiles())
+            if (t->IsLongNote() && t->GetFinish() && player->HeightAboveBottom(*t) + t->Height() < 0) {
+                EXPECT_TRUE(t->IsMoveCompleted()) << "long tile at " << t->Data().startTime;
+                longTilesFilled.insert(t->Data().startTime);
+            }
+    };
     while (game->numTileConsumed < n && frames < maxFrames) {
         player->Frames(1);
         ++frames;
+        checkLongTiles();
         peak = std::max(peak, RenderPeak(rate / 60));
         if (frames % 60 == 0) {
             secondPeaks.push_back(peak);
@@ -417,10 +431,16 @@ TEST_P(ScriptedRunTest, ListenModePlaysTheWholeSongByItself) {
     // The run took about as long as the song.
     EXPECT_GT(frames / 60.0, length * 0.5);
     EXPECT_LT(frames / 60.0, length + 10);
-    // Long tiles fill by themselves: none is left half-filled on the field.
-    for (const auto* t : field->ActiveTiles())
-        if (t->IsLongNote() && t->GetFinish() && player->HeightAboveBottom(*t) + t->Height() < 0)
-            EXPECT_TRUE(t->IsMoveCompleted());
+    // The song goes on from its start; the last long tile fills meanwhile.
+    for (int i = 0; i < 120; ++i) {
+        player->Frames(1);
+        checkLongTiles();
+    }
+    EXPECT_EQ(game->CurrentGameState(), State::AutoPlay);
+    const auto longTiles = std::count_if(tiles.begin(), tiles.end(),
+                                         [](const TileData& t) { return t.type == TileType::LongNote; });
+    EXPECT_GT(longTiles, 0);
+    EXPECT_EQ(static_cast<long>(longTilesFilled.size()), static_cast<long>(longTiles));
     EXPECT_TRUE(cues.empty()) << "no start note and no game-over note";
 }
 
