@@ -81,6 +81,8 @@ protected:
 TEST_F(PlayScreenScreenshotTest, LoadingRunPopupAdAndDownloadError) {
     VideosReady();
     sdk::AdMediation::SetShowSeconds(3);
+    // A best score far ahead: the popup points at the next star instead.
+    Nuvo::Keyrun::HighScoreManager::Instance()->UpdateHighScore("ode_to_joy", 1000, Nuvo::Keyrun::ScoreType::Score);
 
     // A song whose file trickles in: the loading panel with its bar part way.
     HttpServer server;
