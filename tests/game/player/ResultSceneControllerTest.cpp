@@ -481,6 +481,15 @@ std::filesystem::path ScreenshotDir() {
 
 int Brightness(engine::Rgba8 c) { return c.r + c.g + c.b; }
 
+void SavePng(const engine::Image& image, const std::string& name) {
+    const auto png = engine::ImageCodec::EncodePng(image);
+    ASSERT_TRUE(png.Ok()) << png.error;
+    const auto dir = ScreenshotDir();
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
+}
+
 TEST_F(ResultSceneTest, RenderedScreenShowsScoreRewardsAndButtons) {
     constexpr int W = 540, H = 960;
     testsupport::SoftwareRenderTarget target(W, H);
@@ -489,14 +498,7 @@ TEST_F(ResultSceneTest, RenderedScreenShowsScoreRewardsAndButtons) {
     auto& result = Show(1860, 5);
     Wait(4.5);
     EXPECT_EQ(result.lbScore->Text(), "1860");
-    const engine::Image& image = target.RenderFrame();
-
-    const auto png = engine::ImageCodec::EncodePng(image);
-    ASSERT_TRUE(png.Ok()) << png.error;
-    const auto dir = ScreenshotDir();
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "result.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
+    SavePng(target.RenderFrame(), "result.png");
 
     // Canvas units (1080 x 1920, origin at the centre) to pixels.
     auto at = [&](float x, float y) { return target.At(int((x + 540) / 2), int((960 - y) / 2)); };
@@ -511,6 +513,25 @@ TEST_F(ResultSceneTest, RenderedScreenShowsScoreRewardsAndButtons) {
     for (float x = -400; x <= 400; x += 4)
         if (Brightness(at(x, 250)) > 600) ++bright;
     EXPECT_GT(bright, 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResultSceneTest, RenderedNewBestShowsTheBadgeInsteadOfTheBestScore) {
+    constexpr int W = 540, H = 960;
+    testsupport::SoftwareRenderTarget target(W, H);
+    ASSERT_TRUE(target.Ok());
+    auto& result = Show(2210, 2);
+    Wait(4.5);
+    EXPECT_EQ(result.lbHighScore->Text(), "");
+    SavePng(target.RenderFrame(), "result-newbest.png");
+    // The gold badge where the best score stands otherwise.
+    const engine::Rgba8 badge = target.At(int((-205 + 540) / 2), int((960 - 80) / 2));
+    EXPECT_GT(badge.r, 200);
+    EXPECT_GT(badge.g, 150);
+    EXPECT_LT(badge.b, 140);
 }
 
 }  // namespace
