@@ -54,6 +54,10 @@ void NoteMulti::Setup(const TileData& record, float, float y, float, int index, 
     SizeCollider(LONG_COLLIDER_HEIGHT, 100);
     if (sprite) SetPartHeight(sprite, static_cast<float>(height) - 8);
     if (bgSprite) SetPartHeight(bgSprite, static_cast<float>(height) - 40);
+    if (topHighlight) {
+        const engine::Vec3 at = topHighlight->LocalPosition();
+        topHighlight->SetLocalPosition({at.x, static_cast<float>(height) - TOP_HIGHLIGHT_DROP, at.z});
+    }
     if (lbScoreLabel) lbScoreLabel->GetGameObject().SetLocalPosition({40, static_cast<float>(height), 0});
     playData = LongNotePlayedData{};
     playData.timeStampBeginTouch = 0;

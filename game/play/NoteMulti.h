@@ -22,6 +22,8 @@ public:
     static constexpr float LABEL_FADE_SECONDS = 0.5f;
     // Height of the head's centre before the tile is pressed.
     static constexpr float HEAD_REST_Y = 110;
+    // The top highlight's distance below the tile's top.
+    static constexpr float TOP_HIGHLIGHT_DROP = 12;
 
     Nuvo::Keyrun::LongNotePlayedData playData;
     engine::Drawable* headSprite = nullptr;

@@ -57,6 +57,8 @@ public:
     engine::GameObject* lineRoot = nullptr;
     // Parent of the drawn parts; SetVisible shows and hides it (the collider stays).
     engine::GameObject* view = nullptr;
+    // Soft light along the tile's top edge (its object sits at the top, the light hangs below).
+    engine::GameObject* topHighlight = nullptr;
 
     // Drawn parts faded together with the tile, each with its alpha at full opacity.
     void AddLook(engine::Drawable* part) { look_.emplace_back(part, part ? part->GetColor().a : 1.0f); }

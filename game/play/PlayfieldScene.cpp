@@ -60,6 +60,18 @@ engine::SpriteRenderer& Body(engine::GameObject& view, float h, const engine::Sp
     return Picture(o, sprite, {W - 2 * GAP, h - 2 * GAP}, {0, 0}, color, 0, true);
 }
 
+// A soft light fading down from the top of a dark tile `h` units tall.
+void TopHighlight(NoteSimple& note, float h) {
+    auto& o = Child(*note.view, "highlight", {GAP + 8, h - NoteMulti::TOP_HIGHLIGHT_DROP, 0});
+    auto& light = o.AddComponent<engine::ShapeRenderer>(engine::ShapeRenderer::Shape::Gradient);
+    light.SetSize({W - 2 * GAP - 16, 130});
+    light.SetPivot({0, 1});
+    light.SetGradient(engine::Color::FromBytes(150, 175, 235, 70), engine::Color::FromBytes(150, 175, 235, 0));
+    light.SetSortingOrder(1);
+    note.topHighlight = &o;
+    note.AddLook(&light);
+}
+
 template <class T>
 T& TileObject(const std::string& name, InGameUIController& field, engine::GameObject& lineRoot,
               engine::GameObject& poolRoot) {
@@ -81,6 +93,7 @@ NoteSimple& MakeTap(InGameUIController& field, engine::GameObject& lineRoot, eng
     note.colliderOffset = {W / 2, NoteSimple::BASE_COLLIDER_HEIGHT / 2};
     note.sprite = &Body(*note.view, NoteSimple::TAP_HEIGHT, TileArt::TileBody(), NAVY);
     note.AddLook(note.sprite);
+    TopHighlight(note, NoteSimple::TAP_HEIGHT);
     return note;
 }
 
@@ -93,6 +106,7 @@ NoteMulti& MakeLong(InGameUIController& field, engine::GameObject& lineRoot, eng
     auto& view = *note.view;
     note.sprite = &Body(view, NoteSimple::TAP_HEIGHT, TileArt::TileBody(), NAVY);
     note.AddLook(note.sprite);
+    TopHighlight(note, NoteSimple::TAP_HEIGHT);
     // A faint line up the middle of the tile, gone once the tile is played.
     auto& bg = Child(view, "bg", {W / 2, 20, 0});
     auto& line = bg.AddComponent<engine::ShapeRenderer>(engine::ShapeRenderer::Shape::RoundedRectangle);
