@@ -325,6 +325,47 @@ TEST_F(PlayfieldSceneTest, ScoreLabelUsesOnePlacePerCharacter) {
     EXPECT_EQ(label->ShownPlaces(), 1);
 }
 
+TEST_F(PlayfieldSceneTest, TouchGlowPoolLendsOneGlowPerTileAndMakesMoreWhenNeeded) {
+    Build();
+    auto* glows = field->TouchEffects();
+    ASSERT_NE(glows, nullptr);
+    ASSERT_EQ(glows->IdleCount(), 1u) << "the template is the first idle glow";
+    auto& a = engine::GameObject::Create("a");
+    auto& b = engine::GameObject::Create("b");
+    Nuvo::Keyrun::TouchCover touch;
+    touch.position = {540, 960};
+    glows->OnTouchDown(&a, touch);
+    glows->OnTouchDown(&a, touch);
+    EXPECT_EQ(glows->InUseCount(), 1u) << "a tile keeps its one glow";
+    EXPECT_EQ(glows->IdleCount(), 0u);
+    glows->OnTouchDown(&b, touch);
+    ASSERT_EQ(glows->InUseCount(), 2u);
+    NoteTouchEffect* copy = glows->EffectOf(&b);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, scene.touchEffect);
+    EXPECT_EQ(copy->GetGameObject().Name(), scene.touchEffect->GetGameObject().Name());
+    EXPECT_EQ(copy->GetGameObject().Parent(), scene.touchEffect->GetGameObject().Parent());
+    const engine::Vec3 centre = scene.camera->GetGameObject().Position();
+    EXPECT_NEAR(copy->GetGameObject().Position().x, centre.x, 1e-3) << "at the touch's world point";
+    EXPECT_NEAR(copy->GetGameObject().Position().y, centre.y, 1e-3);
+    RunFrames(10);
+    EXPECT_TRUE(copy->spriteRenderer->Enabled()) << "shown once its show starts";
+
+    glows->OnTouchUp(&a);
+    EXPECT_EQ(glows->IdleCount(), 1u);
+    glows->OnTouchUp(&a);
+    EXPECT_EQ(glows->IdleCount(), 1u) << "a second release gives nothing back";
+    field->ResetForNewGame();
+    EXPECT_EQ(glows->InUseCount(), 0u);
+    ASSERT_EQ(glows->IdleCount(), 2u);
+    for (auto* idle : glows->queEffect) {
+        EXPECT_FALSE(idle->Showing());
+        EXPECT_LT(idle->GetGameObject().Position().x, centre.x - 100) << "moved out of view to the left";
+    }
+    RunFrames(20);
+    EXPECT_FALSE(copy->spriteRenderer->Enabled()) << "hidden once its hide ends";
+}
+
 class PhysicsJudgingTest : public PlayfieldSceneTest, public ::testing::WithParamInterface<Vec2> {};
 
 TEST_P(PhysicsJudgingTest, TileColliderPressesBackgroundJudgesTheRow) {
