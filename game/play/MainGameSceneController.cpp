@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/ads/AdsManager.h"
+#include "game/foundation/AssetDownloader.h"
 #include "game/foundation/Helpers.h"
 #include "game/foundation/VariableUtilities.h"
 #include "game/play/InGameUIController.h"
@@ -246,8 +247,11 @@ void MainGameSceneController::OnSongDownloadError(const std::string& error) {
 
 void MainGameSceneController::OnSongParsed(bool isSucceed, std::shared_ptr<LevelDataModel> level) {
     if (!isSucceed || !level) {
-        // A file that cannot be read: the player can retry or leave.
+        // A file that cannot be read: the player can retry or leave. Its copy leaves the download cache,
+        // so a retry fetches it again instead of reading the same bytes.
         engine::Log::Warning("Song file could not be read");
+        if (levelData && levelData->songData && !levelData->songData->songURL.empty())
+            AssetDownloader::Instance()->RemoveAsset(levelData->songData->songURL);
         ChangeState(UIState::ParseError);
         return;
     }

@@ -161,6 +161,13 @@ TEST_F(MainGameSceneControllerTest, UnreadableSongShowsItsErrorAndBackLeavesToTh
     RunFrames(2);
     EXPECT_EQ(Current(), Scenes::SongList);
     EXPECT_EQ(Opens("SongList"), 1);
+
+    // The unreadable copy is not kept: the next try fetches the file again.
+    server.Get("/song.mid", Reply::Ok(Bytes(MidiBytes("twinkle")), "audio/midi"));
+    Open(Song("twinkle", "Twinkle", 3, server.Url("/song.mid")));
+    ASSERT_TRUE(WaitReady());
+    EXPECT_EQ(server.RequestCount(), 2u);
+    EXPECT_EQ(Lives(), START_LIVES - 1);
 }
 
 TEST_F(MainGameSceneControllerTest, BackKeyLeavesWhileLoadingAndWaitingButNotDuringARun) {
