@@ -279,6 +279,8 @@ void MainGameSceneController::OnSongParsed(bool isSucceed, std::shared_ptr<Level
             if (!self) return;
             if (auto* bar = self->progressbar.Get()) bar->SetValue(1);
             self->MarkTilesReady();
+            // The player may have left while the tiles were made: no life, no run on a hidden screen.
+            if (!self->IsActiveAndEnabled()) return;
             SpendLife();
             self->StartNewGame();
         },

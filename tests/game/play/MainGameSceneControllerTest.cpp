@@ -125,6 +125,25 @@ TEST_F(MainGameSceneControllerTest, OlderShippedTilesAreIgnoredAndTheSongIsDownl
     EXPECT_EQ(Lives(), START_LIVES - 3);
 }
 
+TEST_F(MainGameSceneControllerTest, LeavingWhileTheTilesAreMadeSpendsNothing) {
+    HttpServer server;
+    server.Get("/twinkle.mid", Reply::Ok(Bytes(MidiBytes("twinkle")), "audio/midi"));
+    auto song = Song("twinkle", "Twinkle Twinkle Little Star", 2, server.Url("/twinkle.mid"));
+    Open(song);
+    ASSERT_TRUE(WaitFor([this] {
+        return Current() == Scenes::MainGame && Screen()->CurrentState() == UIState::ParsingLevelData;
+    }));
+    Screen()->OnHomeButtonClicked();
+    RunFrames(30);
+    EXPECT_EQ(Current(), Scenes::SongList);
+    EXPECT_EQ(Lives(), START_LIVES);
+    EXPECT_NE(Screen()->CurrentState(), UIState::TransitioningToGamePlay);
+
+    // Back on the song: one life for the run that starts.
+    ASSERT_TRUE(OpenAndWaitReady(song));
+    EXPECT_EQ(Lives(), START_LIVES - 1);
+}
+
 TEST_F(MainGameSceneControllerTest, DownloadErrorShowsRetryAndRetryLoadsAgain) {
     HttpServer server;
     server.Get("/song.mid", Reply::Status(404, "gone"));
