@@ -14,8 +14,12 @@
 //     version matches (a life is spent once the tiles are set), else the download through the level
 //     loader, its parse and the tile preparation (tile cache or conversion).
 // A download error shows the back and retry buttons with "er_download_song_failed"; a file that cannot
-// be read shows them with "er_parse_song_failed". Retry runs the pipeline again; back (and the home
-// button) opens the song list. No life is spent on a failed load.
+// be read shows them with "er_parse_song_failed" (its copy leaves the download cache, so a retry fetches
+// it again). Retry runs the pipeline again; back (and the home button) opens the song list. No life is
+// spent on a failed load, nor by load steps that end after the player left (they are stopped or ignored).
+//
+// Each opening also installs the run engine's revive gate (KeyrunGamePlay::rewardedVideoAvailable) on
+// the ad policy: AdsManager::IsRewardedVideoAvailable.
 //
 // Back key: leaves to the song list while the screen loads, shows an error or waits on its start tile;
 // ignored while a run moves (a stray press must not throw the run away); the continue popup takes it
