@@ -55,6 +55,7 @@ public:
     static void RegisterScene();
     // Builds the look with the controller under the layer (inactive: the navigator enables it).
     static ui::SceneController* BuildScene(engine::GameObject& layer);
+    // The look: a root "ResultUI" under the layer, left inactive; activating it runs the result.
     static ResultSceneController& CreateLook(engine::GameObject& layer);
 
     // --- Scene references (any may be unset) ---
