@@ -80,8 +80,8 @@ public:
     static constexpr float RECORD_SHOW_SECONDS = 1.25f;
     static constexpr float RECORD_FADE_SECONDS = 0.25f;
 
-    // Whether a rewarded video can be shown now (the ad policy installs it).
-    // TODO(game ad policy): stand-in until the ad policy answers; no revive without it.
+    // Whether a rewarded video can be shown now: the play screen installs the ad policy's answer
+    // (AdsManager::IsRewardedVideoAvailable) at each opening; unset means no revive.
     static inline std::function<bool()> rewardedVideoAvailable;
 
     // Scene data.
