@@ -318,7 +318,9 @@ TEST_P(ScriptedRunTest, StartPressesHoldStarMissReviveAndWrongPress) {
     // Revive: the start tile sits on the missed tile; its press plays that tile and scores it.
     game->ContinueGame(false);
     EXPECT_EQ(game->GetContinueCount(), 1);
-    if (Kind() == Tiles::Scene) EXPECT_EQ(game->continueOnNote, missed->AsNoteSimple());
+    if (Kind() == Tiles::Scene) {
+        EXPECT_EQ(game->continueOnNote, missed->AsNoteSimple());
+    }
     EXPECT_TRUE(field->StartTileShown());
     EXPECT_EQ(field->StartColumn(), static_cast<int>(std::lround(missed->X() / 272)));
     EXPECT_FLOAT_EQ(field->StartTileY(), missed->Y());
