@@ -149,6 +149,11 @@ void InGameUIController::CacheTouchForNote(const TouchCover& touch, PlayfieldTil
     if (note) dicTouch[touch.fingerId] = note;
 }
 
+void InGameUIController::ClearCacheTouchForNote(const TouchCover& touch, const PlayfieldTile* note) {
+    auto it = dicTouch.find(touch.fingerId);
+    if (it != dicTouch.end() && it->second == note) dicTouch.erase(it);
+}
+
 PlayfieldTile* InGameUIController::Pop(bool longNote, const std::string& name) {
     auto& pool = longNote ? poolNoteMulti : poolNoteSimple;
     if (!pool.empty()) {

@@ -125,6 +125,8 @@ public:
     engine::Vec2 GetRootPositionHit(const TouchCover& touch) const { return ScreenToField(touch.position); }
     // The long tile a finger holds.
     void CacheTouchForNote(const TouchCover& touch, PlayfieldTile* note);
+    // Forgets the finger's long tile when it is that tile.
+    void ClearCacheTouchForNote(const TouchCover& touch, const PlayfieldTile* note);
     PlayfieldRun* Run() const { return run_; }
     KeyrunGamePlay* Gameplay() const { return gameplay_.Get(); }
     // Listen mode or auto play: tiles are pressed by the field itself.
