@@ -6,6 +6,9 @@
 #include "game/play/CountdownView.h"
 #include "game/play/PlayScreenIcon.h"
 #include "game/play/RecordView.h"
+#include "game/screens/PopupMotion.h"
+#include "platform/engine/anim/Animation.h"
+#include "platform/engine/anim/AnimationClip.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -36,6 +39,15 @@ ui::Label& Text(const std::string& name, GameObject& parent, float fontSize, Vec
     return label;
 }
 
+// A short pop in; the popup leaves at once (the result screen or the revive follows).
+engine::ClipPtr ShowClip() {
+    return engine::AnimationClip::Builder("ContinuePopupShow")
+        .Wrap(engine::WrapMode::Once)
+        .Scale("", {{0, {0.86f, 0.86f, 1}}, {0.16f, {1.04f, 1.04f, 1}}, {0.26f, {1, 1, 1}}})
+        .Alpha("", {{0, 0}, {0.12f, 1}})
+        .Build();
+}
+
 }  // namespace
 
 ui::SceneController* ContinuePopUpController::BuildScene(GameObject& layer) {
@@ -47,6 +59,12 @@ ui::SceneController* ContinuePopUpController::BuildScene(GameObject& layer) {
     card.SetCornerRadius(64);
     card.SetRaycastTarget(true);
     auto& popup = root.AddComponent<ContinuePopUpController>();
+    auto& animation = root.AddComponent<engine::Animation>();
+    animation.SetPlayAutomatically(false);
+    animation.SetUseUnscaledTime(true);
+    auto& motion = root.AddComponent<PopupMotion>();
+    motion.animationController = &animation;
+    motion.animationShow = ShowClip();
 
     auto& title = Text("Title", root, 64, {760, 100}, {0, 450}, INK);
     title.SetBold(true);
