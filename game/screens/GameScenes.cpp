@@ -12,6 +12,7 @@
 #include "game/screens/MainMenuController.h"
 #include "game/screens/ProjectConstants.h"
 #include "game/screens/SceneManager.h"
+#include "game/screens/SongListSceneController.h"
 #include "game/screens/SplashScreenController.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/render/RenderPipeline.h"
@@ -98,6 +99,7 @@ void RegisterGameScenes() {
     MainGameSceneController::RegisterScene();
     ContinuePopUpController::RegisterScene();
     ResultSceneController::RegisterScene();
+    SongListSceneController::RegisterScene();
     // --- Further screens register here ---
 }
 
