@@ -1,9 +1,16 @@
 #pragma once
-// The record a message box is opened with.
-// TODO(message boxes): stand-in; the message box screens and their full record come later.
+// The record both message boxes are opened with (MessageBoxController, MessageInviteFriends): the text,
+// up to two labelled buttons with their actions, and the style the second box chooses its buttons by.
+//
+//   MessageBoxDataModel box("Quit?", "No", [] {}, "Yes", [] { Quit(); });   // style YES_NO
+//   MessageBoxDataModel ok("Saved.", [] {});                                 // style OK
+//   SceneManager::Instance()->OpenPopup(Scenes::MessageBoxPopup, box);
+//
+// p1, p2 and action travel with the record; nothing reads them.
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 enum class PopUpStyle : std::int32_t { NONE = 0, YES_NO = 1, OK = 2 };
 

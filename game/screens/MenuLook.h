@@ -1,0 +1,111 @@
+#pragma once
+// Shared look of the menu layer and the message popups: colours and small builders for boxes, texts,
+// pill buttons and popup cards. Everything is made in code under a parent object.
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/anim/Animation.h"
+#include "platform/engine/anim/AnimationClip.h"
+#include "game/screens/PopupMotion.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Widget.h"
+
+namespace Nuvo::Keyrun::MenuLook {
+
+inline const engine::Color INK = engine::Color::FromBytes(16, 16, 38);
+inline const engine::Color CARD = engine::Color::FromBytes(255, 255, 255);
+inline const engine::Color CARD_SOFT = engine::Color::FromBytes(238, 236, 252);
+inline const engine::Color MUTED = engine::Color::FromBytes(98, 100, 140);
+inline const engine::Color CYAN = engine::Color::FromBytes(72, 220, 255);
+inline const engine::Color CYAN_LIGHT = engine::Color::FromBytes(150, 236, 255);
+inline const engine::Color VIOLET = engine::Color::FromBytes(150, 110, 240);
+inline const engine::Color VIOLET_LIGHT = engine::Color::FromBytes(196, 170, 255);
+inline const engine::Color HOT = engine::Color::FromBytes(255, 96, 120);
+inline const engine::Color GOLD = engine::Color::FromBytes(255, 206, 84);
+inline const engine::Color MINT = engine::Color::FromBytes(110, 240, 170);
+inline const engine::Color SOFT_TEXT = engine::Color::FromBytes(206, 204, 240);
+inline const engine::Color GLASS = engine::Color(0.05f, 0.04f, 0.16f, 0.72f);
+
+template <class W>
+W& Make(const std::string& name, engine::GameObject& parent, engine::Vec2 size, engine::Vec2 position) {
+    auto& widget = engine::GameObject::Create(name, &parent).AddComponent<W>();
+    widget.SetSizeDelta(size);
+    widget.SetAnchoredPosition(position);
+    return widget;
+}
+
+inline ui::Image& Box(const std::string& name, engine::GameObject& parent, engine::Vec2 size,
+                      engine::Vec2 position, engine::Color color, float radius = 0) {
+    auto& image = Make<ui::Image>(name, parent, size, position);
+    image.SetColor(color);
+    image.SetCornerRadius(radius);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+inline ui::Label& Text(const std::string& name, engine::GameObject& parent, const std::string& text, float size,
+                       engine::Vec2 box, engine::Vec2 position, engine::Color color, bool bold = false,
+                       engine::HAlign align = engine::HAlign::Center) {
+    auto& label = Make<ui::Label>(name, parent, box, position);
+    label.SetText(text);
+    label.SetFontSize(size);
+    label.SetColor(color);
+    label.SetBold(bold);
+    label.SetAlignment(align, engine::VAlign::Middle);
+    label.SetOverflow(ui::Label::Overflow::Shrink);
+    label.SetRaycastTarget(false);
+    return label;
+}
+
+// A round-ended button with a drop shadow, a lighter upper half and a bold caption (returned in `caption`).
+inline ui::Button& PillButton(const std::string& name, engine::GameObject& parent, engine::Vec2 size,
+                              engine::Vec2 position, engine::Color face, engine::Color shine,
+                              engine::Color textColor, ui::Label** caption = nullptr) {
+    // A bare widget as the hit area: an invisible image would hide its children (alpha is inherited).
+    auto& root = Make<ui::Widget>(name, parent, size, position);
+    auto& shadow = Box("Shadow", root.GetGameObject(), size, {0, -10}, engine::Color(0, 0, 0, 0.22f), size.y / 2);
+    (void)shadow;
+    auto& body = Box("Face", root.GetGameObject(), size, {0, 0}, face, size.y / 2);
+    Box("Shine", body.GetGameObject(), {size.x - 44, size.y / 2 - 10}, {0, size.y / 4 - 2},
+        engine::Color(shine.r, shine.g, shine.b, 0.55f), size.y / 4);
+    auto& label = Text("Text", body.GetGameObject(), "", size.y * 0.4f, {size.x - 40, size.y}, {0, 0}, textColor, true);
+    if (caption) *caption = &label;
+    root.SetRaycastTarget(true);
+    auto& button = root.GetGameObject().AddComponent<ui::Button>();
+    button.SetTargetGraphic(&body);
+    button.SetColors(engine::Color::White(), engine::Color(0.82f, 0.86f, 0.95f, 1), engine::Color(0.7f, 0.7f, 0.7f, 0.6f));
+    return button;
+}
+
+// A popup's show and hide motion clips: a short pop in, a quicker shrink and fade out.
+inline engine::ClipPtr PopupShowClip() {
+    return engine::AnimationClip::Builder("PopupShow")
+        .Wrap(engine::WrapMode::Once)
+        .Scale("", {{0, {0.86f, 0.86f, 1}}, {0.16f, {1.04f, 1.04f, 1}}, {0.26f, {1, 1, 1}}})
+        .Alpha("", {{0, 0}, {0.12f, 1}})
+        .Build();
+}
+
+inline engine::ClipPtr PopupHideClip() {
+    return engine::AnimationClip::Builder("PopupHide")
+        .Wrap(engine::WrapMode::Once)
+        .Scale("", {{0, {1, 1, 1}}, {0.14f, {0.9f, 0.9f, 1}}})
+        .Alpha("", {{0, 1}, {0.14f, 0}})
+        .Build();
+}
+
+// Gives a popup's root its show and hide motion.
+inline void AddPopupMotion(engine::GameObject& root) {
+    auto& animation = root.AddComponent<engine::Animation>();
+    animation.SetPlayAutomatically(false);
+    animation.SetUseUnscaledTime(true);
+    auto& motion = root.AddComponent<PopupMotion>();
+    motion.animationController = &animation;
+    motion.animationShow = PopupShowClip();
+    motion.animationHide = PopupHideClip();
+}
+
+}  // namespace Nuvo::Keyrun::MenuLook
