@@ -375,6 +375,17 @@ TEST_P(ScriptedRunTest, StartPressesHoldStarMissReviveAndWrongPress) {
     EXPECT_GT(pressed, n);
 }
 
+TEST_P(ScriptedRunTest, TilesSitInTheirColumns) {
+    ASSERT_NO_FATAL_FAILURE(Load("jingle_bells"));
+    const auto& tiles = field->ActiveTiles();
+    ASSERT_EQ(tiles.size(), 12u);
+    for (std::size_t i = 1; i < tiles.size(); ++i) {
+        // A tile never repeats the previous column, and the previous tile's box stays out of its row.
+        EXPECT_NE(tiles[i]->X(), tiles[i - 1]->X()) << i;
+        EXPECT_FALSE(tiles[i]->HitTest(tiles[i - 1]->X() + 136, tiles[i]->Y() + 100)) << i;
+    }
+}
+
 TEST_P(ScriptedRunTest, ListenModePlaysTheWholeSongByItself) {
     ASSERT_NO_FATAL_FAILURE(Load("turkish_march"));
     const auto& tiles = song->titledata;
