@@ -10,6 +10,8 @@
 #include "game/screens/HomeSceneController.h"
 #include "game/screens/KeyrunSceneManager.h"
 #include "game/screens/MainMenuController.h"
+#include "game/screens/MessageBoxController.h"
+#include "game/screens/MessageInviteFriends.h"
 #include "game/screens/ProjectConstants.h"
 #include "game/screens/SceneManager.h"
 #include "game/screens/SongListSceneController.h"
@@ -100,6 +102,8 @@ void RegisterGameScenes() {
     ContinuePopUpController::RegisterScene();
     ResultSceneController::RegisterScene();
     SongListSceneController::RegisterScene();
+    MessageBoxController::RegisterScene();
+    MessageInviteFriends::RegisterScene();
     // --- Further screens register here ---
 }
 
