@@ -18,6 +18,7 @@
 #include "game/player/PlayerLevelManager.h"
 #include "game/player/ProfileHelper.h"
 #include "game/player/SessionDataModel.h"
+#include "game/screens/MessageBoxDataModel.h"
 #include "game/screens/SceneManager.h"
 #include "game/screens/SongItemView.h"
 #include "game/screens/SongListView.h"
@@ -25,7 +26,9 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/render/ImageCodec.h"
+#include "platform/ui/Localization.h"
 #include "platform/ui/RecycledList.h"
+#include "platform/ui/SceneNavigator.h"
 #include "platform/ui/Widget.h"
 #include "tests/game/screens/StartupWorld.h"
 #include "tests/support/SoftwareRenderTarget.h"
@@ -83,12 +86,11 @@ TEST(SongListAdPlaces, StandBeforeTheirSongsAndSkipPlacesThatAreNot) {
     }
 }
 
-// The app at its home screen, the song list registered, a camera for the ad rows' impressions.
+// The app at its home screen (the game registers the song list), a camera for the ad rows' impressions.
 class SongListScreenTest : public startuptest::StartupWorld {
 protected:
     void SetUp() override {
         StartupWorld::SetUp();
-        SongListSceneController::RegisterScene();
         Boot();
         ASSERT_TRUE(ReachHome());
         auto& cameraObject = GameObject::Create("AdImpressionCamera");
@@ -393,6 +395,30 @@ TEST_F(SongListScreenTest, TheTabSlidesInFromTheSideOfThePreviousScreen) {
     SceneManager::Instance()->OpenScene(Scenes::HomeUI, {}, true, "");
     RunFrames(2);
     EXPECT_EQ(screen->anmController->GetCurrentStateInfo().name, "HideToRight");
+}
+
+TEST_F(SongListScreenTest, TheBackKeyAsksForTheExitBox) {
+    // The message box's place: records what it was opened with.
+    struct Box : ui::SceneController {
+        std::string message;
+        void OnData(const ui::SceneData& data) override {
+            if (auto* model = std::any_cast<Nuvo::Keyrun::MessageBoxDataModel>(&data)) message = model->message;
+        }
+    };
+    Box* box = nullptr;
+    ui::SceneNavigator::RegisterScene("MessageBoxPopup", [&box](GameObject& layer) {
+        box = &GameObject::Create("MessageBoxPopup", &layer).AddComponent<Box>();
+        return box;
+    });
+    Open();
+    engine::Input::InjectKey(engine::Key::Back, true);
+    RunFrames(1);
+    engine::Input::InjectKey(engine::Key::Back, false);
+    RunFrames(3);
+    EXPECT_EQ(nav->CurrentPopup(), "MessageBoxPopup");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->message, ui::Localization::Get("pu_exit_title"));
+    EXPECT_EQ(nav->CurrentScreen(), "SongList");
 }
 
 // --- The look, drawn headless ---
