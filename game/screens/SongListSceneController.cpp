@@ -95,6 +95,7 @@ void SongListSceneController::RefreshHeader() {
     const int songs = view ? static_cast<int>(view->ListSongData().size()) : 0;
     if (auto* count = lbSongCount.Get()) count->SetText(std::to_string(songs) + (songs == 1 ? " song" : " songs"));
     if (auto* note = emptyNote.Get()) note->SetActive(songs == 0);
+    if (auto* group = counters.Get()) group->SetActive(!SceneManager::Instance()->IsMenuReady());
 }
 
 }  // namespace Nuvo::Keyrun

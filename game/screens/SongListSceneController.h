@@ -41,7 +41,9 @@ public:
 
     engine::Ref<SongListView> viewSongList;
     engine::Ref<engine::Animator> anmController;
-    // Header counters and the empty-catalogue note (optional).
+    // Header counters (shown while there is no menu layer, whose top bar has its own) and the
+    // empty-catalogue note; all optional.
+    engine::Ref<engine::GameObject> counters;
     engine::Ref<ui::Label> lbLives;
     engine::Ref<ui::Label> lbDiamonds;
     engine::Ref<ui::Label> lbSongCount;

@@ -259,19 +259,22 @@ ui::SceneController* SongListSceneController::BuildScene(GameObject& layer) {
     animator.SetUseUnscaledTime(true);
     screen.anmController = &animator;
 
-    // Header: the title, the song count and the player's lives and diamonds, pinned to the top.
-    auto& top = GameObject::Create("TopBar", &root);
+    // Header: the title and the song count under the menu layer's top bar; the player's lives and
+    // diamonds in that bar's place while there is no menu layer.
+    auto& top = GameObject::Create("Header", &root);
     auto& topWidget = top.AddComponent<ui::Widget>();
     topWidget.SetAnchors({0, 1}, {1, 1});
     topWidget.SetPivot({0.5f, 1});
     topWidget.SetSizeDelta({0, LIST_TOP});
     topWidget.SetAnchoredPosition({0, 0});
     topWidget.SetRaycastTarget(false);
-    auto& title = Text("Title", top, "All Songs", 84, {520, 120}, {-240, 55}, Color::White(), engine::HAlign::Left, true);
+    auto& title = Text("Title", top, "All Songs", 76, {600, 110}, {-180, -70}, Color::White(), engine::HAlign::Left, true);
     title.SetShadow({0, -5}, Color(0, 0, 0, 0.3f));
-    screen.lbLives = &Counter("Lives", top, {160, 55}, "\xE2\x99\xA5", HOT);
-    screen.lbDiamonds = &Counter("Diamonds", top, {405, 55}, "\xE2\x97\x86", CYAN);
-    screen.lbSongCount = &Text("SongCount", top, "", 40, {940, 70}, {-10, -85}, SOFT, engine::HAlign::Left);
+    screen.lbSongCount = &Text("SongCount", top, "", 40, {300, 60}, {330, -78}, SOFT, engine::HAlign::Right);
+    GameObject& counters = Group("Counters", top, {1080, 84}, {0, 75});
+    screen.lbLives = &Counter("Lives", counters, {160, 0}, "\xE2\x99\xA5", HOT);
+    screen.lbDiamonds = &Counter("Diamonds", counters, {405, 0}, "\xE2\x97\x86", CYAN);
+    screen.counters = &counters;
 
     // The list: a clipped vertical viewport with the recycled rows on its content.
     auto& viewport = GameObject::Create("SongList", &root);
