@@ -141,8 +141,8 @@ GameObject& BuildRow(GameObject& content) {
     auto& number = Box("Index", object, {96, 96}, {-402, 0}, INK, 48);
     row.lbIndex = &Text("Value", number.GetGameObject(), "", 42, {90, 96}, {0, 0}, Color::White(),
                         engine::HAlign::Center, true);
-    row.lbSongTitle = &Text("Title", object, "", 44, {470, 60}, {-105, 28}, INK, engine::HAlign::Left, true);
-    row.lbAuthor = &Text("Author", object, "", 32, {470, 46}, {-105, -32}, MUTED, engine::HAlign::Left);
+    row.lbSongTitle = &Text("Title", object, "", 44, {450, 60}, {-115, 28}, INK, engine::HAlign::Left, true);
+    row.lbAuthor = &Text("Author", object, "", 32, {450, 46}, {-115, -32}, MUTED, engine::HAlign::Left);
 
     GameObject& unlocked = Group("Unlocked", object, {ROW_WIDTH, ROW_HEIGHT}, {0, 0});
     for (int i = 0; i < 3; ++i) {
