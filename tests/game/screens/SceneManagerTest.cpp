@@ -31,6 +31,7 @@
 #include "platform/ui/Localization.h"
 #include "platform/ui/SceneController.h"
 #include "platform/ui/SceneNavigator.h"
+#include "platform/ui/Widget.h"
 #include "tests/support/WorldFixture.h"
 
 using engine::GameObject;
@@ -100,9 +101,14 @@ protected:
     bool ShouldPlay() { return MidiPlayer::Instance()->ShouldPlay(); }
     int Opens(const std::string& name) { return holders_.count(name) ? holders_[name]->opens : 0; }
     MainMenuController& Menu() {
-        auto& menu = GameObject::Create("MainMenu").AddComponent<MainMenuController>();
+        auto& root = GameObject::Create("MainMenu");
+        auto& menu = root.AddComponent<MainMenuController>();
+        menu.bottomBar = &GameObject::Create("BottomBar", &root).AddComponent<ui::Widget>();
         sm_->RegisterMenu(&menu);
         return menu;
+    }
+    static bool BottomBarActive(const MainMenuController& menu) {
+        return menu.BottomBar()->GetGameObject().ActiveSelf();
     }
     // Opens a screen without animation and lets the layer finish.
     void Go(Scenes scene) {
@@ -210,9 +216,8 @@ TEST_F(SceneManagerTest, MenuStatePerScreenAndBottomBar) {
                           {Scenes::SongList, MainMenuState::ShowAll, true}};
     for (const auto& c : cases) {
         Go(c.scene);
-        EXPECT_EQ(menu.menuState, c.state) << SceneNames::GetSceneName(c.scene);
-        EXPECT_EQ(menu.toggledScene, c.scene);
-        EXPECT_EQ(menu.bottomBarActive, c.bottomBar) << SceneNames::GetSceneName(c.scene);
+        EXPECT_EQ(menu.CurrentState(), c.state) << SceneNames::GetSceneName(c.scene);
+        EXPECT_EQ(BottomBarActive(menu), c.bottomBar) << SceneNames::GetSceneName(c.scene);
         EXPECT_EQ(sm_->LastOpenSceneName(), SceneNames::GetSceneName(c.scene));
     }
     // A popup or an unlisted screen leaves the menu as it is, but is the last opened.
@@ -220,7 +225,7 @@ TEST_F(SceneManagerTest, MenuStatePerScreenAndBottomBar) {
     sm_->OpenPopup(Scenes::LivesPopup);
     RunFrames(2);
     Go(Scenes::SplashScreen);
-    EXPECT_EQ(menu.menuState, MainMenuState::ShowBottomBar);
+    EXPECT_EQ(menu.CurrentState(), MainMenuState::ShowBottomBar);
     EXPECT_EQ(sm_->LastOpenSceneName(), "SplashScreen");
     EXPECT_TRUE(Nuvo::Keyrun::ProfileHelper::isSplashScreenCurrent());
 }
@@ -228,10 +233,10 @@ TEST_F(SceneManagerTest, MenuStatePerScreenAndBottomBar) {
 TEST_F(SceneManagerTest, LeavingOnlineRoomForResultChangesNoBarAndRunsNoRatingCheck) {
     auto& menu = Menu();
     Go(Scenes::JoinRoom);
-    menu.bottomBarActive = true;
+    menu.SetBottomBarActive(true);
     Go(Scenes::ResultUI);
     Wait(2);
-    EXPECT_TRUE(menu.bottomBarActive);
+    EXPECT_TRUE(BottomBarActive(menu));
     EXPECT_EQ(sm_->CountingEndGame(), 0);
 }
 

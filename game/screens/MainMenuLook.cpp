@@ -1,0 +1,233 @@
+// The menu layer's look: the backdrop band of the tab bar, the top bar (level bar, lives with their
+// countdown, diamonds, stars and crowns) and the tab bar, with the counters' animations.
+#include <string>
+
+#include "game/play/HudGlyph.h"
+#include "game/player/PlayerLevelManager.h"
+#include "game/screens/GradientImage.h"
+#include "game/screens/MainMenuController.h"
+#include "game/screens/MenuIcon.h"
+#include "game/screens/MenuLook.h"
+#include "game/screens/SceneNavigationButton.h"
+#include "platform/engine/anim/AnimationClip.h"
+#include "platform/ui/ProgressBar.h"
+#include "platform/ui/SceneNavigator.h"
+#include "platform/ui/ToggleGroup.h"
+
+namespace Nuvo::Keyrun {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using ProjectConstants::Scenes;
+namespace look = MenuLook;
+
+constexpr float TOP_BAR_HEIGHT = 180;
+constexpr float BOTTOM_BAR_HEIGHT = 200;
+constexpr float TAB_WIDTH = 206;
+
+// A pop of the counter: it grows and settles back.
+engine::ClipPtr AddClip() {
+    return engine::AnimationClip::Builder(MainMenuController::ADD_ANIMATION_NAME)
+        .Wrap(engine::WrapMode::Once)
+        .Scale("", {{0, {1, 1, 1}}, {0.12f, {1.28f, 1.28f, 1}}, {0.3f, {0.96f, 0.96f, 1}}, {0.42f, {1, 1, 1}}})
+        .Build();
+}
+
+// The heart's slow pulse while few lives are left.
+engine::ClipPtr PulseClip() {
+    return engine::AnimationClip::Builder(MainMenuController::WARNING_ANIMATION_NAME)
+        .Wrap(engine::WrapMode::Loop)
+        .Scale("", {{0, {1, 1, 1}}, {0.35f, {1.25f, 1.25f, 1}}, {0.7f, {1, 1, 1}}}, engine::Interpolation::Smooth)
+        .Build();
+}
+
+// A life spent on a song: the heart shrinks and a "-1" drops away.
+engine::ClipPtr MinusLifeClip() {
+    return engine::AnimationClip::Builder(MainMenuController::MINUS_LIFE_ANIMATION_NAME)
+        .Wrap(engine::WrapMode::Once)
+        .Scale("Heart", {{0, {1, 1, 1}}, {0.15f, {0.7f, 0.7f, 1}}, {0.4f, {1, 1, 1}}})
+        .Active("MinusOne", {{0, true}, {0.9f, false}})
+        .Position2D("MinusOne", {{0, {-62, -20, 0}}, {0.9f, {-62, -96, 0}}})
+        .Alpha("MinusOne", {{0, 1}, {0.5f, 1}, {0.9f, 0}})
+        .Build();
+}
+
+engine::Animation& Animated(GameObject& object, std::initializer_list<engine::ClipPtr> clips) {
+    auto& animation = object.AddComponent<engine::Animation>();
+    animation.SetPlayAutomatically(false);
+    animation.SetUseUnscaledTime(true);
+    for (const auto& clip : clips) animation.AddClip(clip);
+    return animation;
+}
+
+// A dark pill holding a counter.
+GameObject& Pill(const std::string& name, GameObject& parent, Vec2 size, Vec2 position) {
+    auto& group = look::Make<ui::Widget>(name, parent, size, position).GetGameObject();
+    look::Box("Back", group, size, {0, 0}, look::GLASS, size.y / 2);
+    look::Box("Edge", group, {size.x - 8, 4}, {0, size.y / 2 - 6}, Color(1, 1, 1, 0.10f), 2);
+    return group;
+}
+
+ui::Label& Count(GameObject& parent, Vec2 box, Vec2 position, float size = 44) {
+    return look::Text("Value", parent, "0", size, box, position, Color::White(), true, engine::HAlign::Left);
+}
+
+struct Tab {
+    const char* name;
+    const char* caption;
+    MenuIcon::Shape icon;
+    Scenes scene;
+};
+
+}  // namespace
+
+void MainMenuController::RegisterScene() { ui::SceneNavigator::RegisterScene(SCENE_NAME, BuildScene); }
+
+ui::SceneController* MainMenuController::BuildScene(GameObject& layer) {
+    auto& root = GameObject::Create(SCENE_NAME, &layer);
+    root.AddComponent<ui::Widget>().Stretch();
+    auto& menu = root.AddComponent<MainMenuController>();
+
+    // --- The band under the tab bar ---
+    auto& band = look::Make<GradientImage>("LiveBG", root, {0, 360}, {0, 0});
+    band.SetAnchors({0, 0}, {1, 0});
+    band.SetPivot({0.5f, 0});
+    band.SetGradient(Color(0.05f, 0.03f, 0.14f, 0), Color(0.05f, 0.03f, 0.14f, 0.85f));
+    menu.liveBG = &band.GetGameObject();
+
+    // --- Tab bar ---
+    auto& bottom = look::Make<ui::Widget>("BottomBar", root, {0, BOTTOM_BAR_HEIGHT}, {0, 0});
+    bottom.SetAnchors({0, 0}, {1, 0});
+    bottom.SetPivot({0.5f, 0});
+    menu.bottomBar = &bottom;
+    auto& bottomTween = bottom.GetGameObject().AddComponent<ui::TweenPosition>();
+    bottomTween.duration = 0.35f;
+    bottomTween.ease = ui::Ease::OutCubic;
+    menu.tweenBottomBar = &bottomTween;
+    auto& panel = look::Make<ui::Image>("Panel", bottom.GetGameObject(), {0, 0}, {0, 0});
+    panel.Stretch(16, -60, 16, 0);
+    panel.SetColor(Color(0.08f, 0.06f, 0.2f, 0.94f));
+    panel.SetCornerRadius(56);
+    panel.SetRaycastTarget(true);  // taps between the tabs stay off the screen below
+    auto& rim = look::Make<ui::Image>("Rim", bottom.GetGameObject(), {0, 4}, {0, BOTTOM_BAR_HEIGHT / 2 - 4});
+    rim.SetAnchors({0, 0.5f}, {1, 0.5f});
+    rim.SetSizeDelta({-120, 4});
+    rim.SetColor(Color(1, 1, 1, 0.12f));
+    rim.SetRaycastTarget(false);
+
+    auto& tabs = GameObject::Create("Tabs", &bottom.GetGameObject());
+    tabs.SetLocalPosition({0, BOTTOM_BAR_HEIGHT / 2 + 4, 0});  // a group sits at the bar's pivot (its bottom)
+    auto& grid = tabs.AddComponent<ui::GridLayout>();
+    grid.SetCellSize(TAB_WIDTH, 180);
+    menu.gridToggle = &grid;
+    auto& group = tabs.AddComponent<ui::ToggleGroup>();
+    const Tab list[] = {{"Home", "Home", MenuIcon::Shape::Home, Scenes::HomeUI},
+                        {"Online", "Online", MenuIcon::Shape::Globe, Scenes::JoinRoom},
+                        {"Songs", "Songs", MenuIcon::Shape::Notes, Scenes::SongList},
+                        {"Achievements", "Awards", MenuIcon::Shape::Trophy, Scenes::AchievementListUI},
+                        {"Settings", "Settings", MenuIcon::Shape::Gear, Scenes::SettingUI}};
+    for (const Tab& tab : list) {
+        auto& hit = look::Make<ui::Widget>(tab.name, tabs, {TAB_WIDTH - 12, 176}, {0, 0});
+        hit.SetRaycastTarget(true);
+        GameObject& object = hit.GetGameObject();
+        // The toggle shows its graphic at full alpha: the soft glow is a child of it.
+        auto& glow = look::Make<ui::Widget>("On", object, {150, 112}, {0, 22});
+        look::Box("Glow", glow.GetGameObject(), {150, 112}, {0, 0}, Color(0.28f, 0.86f, 1, 0.22f), 40);
+        look::Box("Dot", glow.GetGameObject(), {40, 8}, {0, -72}, look::CYAN, 4);
+        auto& icon = look::Make<MenuIcon>("Icon", object, {66, 66}, {0, 22});
+        icon.SetShape(tab.icon);
+        icon.SetColor(Color::White());
+        look::Text("Caption", object, tab.caption, 28, {TAB_WIDTH - 12, 40}, {0, -58}, look::SOFT_TEXT, true);
+        auto& toggle = object.AddComponent<ui::Toggle>();
+        toggle.SetTargetGraphic(&icon);
+        toggle.SetGraphic(&glow);
+        toggle.SetGroup(&group);
+        auto& navigation = object.AddComponent<SceneNavigationButton>();
+        navigation.navigateTo = tab.scene;
+        engine::Ref<SceneNavigationButton> nav(&navigation);
+        toggle.onValueChanged.Add([nav](bool on) {
+            if (on && nav) nav->OnClick();
+        });
+        // A tab whose screen this build lacks is shown but dimmed.
+        if (!ui::SceneNavigator::IsSceneRegistered(ProjectConstants::SceneNames::GetSceneName(tab.scene)))
+            toggle.SetInteractable(false);
+        menu.btns.emplace_back(&toggle);
+        if (tab.scene == Scenes::JoinRoom) menu.onlineObj = &object;
+    }
+    grid.Reposition();
+
+    // --- Top bar ---
+    auto& top = look::Make<ui::Widget>("TopBar", root, {0, TOP_BAR_HEIGHT}, {0, 0});
+    top.SetAnchors({0, 1}, {1, 1});
+    top.SetPivot({0.5f, 1});
+    menu.topBar = &top;
+    GameObject& bar = top.GetGameObject();
+    auto& topTween = bar.AddComponent<ui::TweenPosition>();
+    topTween.duration = 0.35f;
+    topTween.ease = ui::Ease::OutCubic;
+    menu.tweenTopBar = &topTween;
+    auto& shade = look::Make<GradientImage>("Shade", bar, {0, 0}, {0, 0});
+    shade.Stretch(0, -40, 0, 0);
+    shade.SetGradient(Color(0.04f, 0.03f, 0.12f, 0.9f), Color(0.04f, 0.03f, 0.12f, 0));
+    shade.SetRaycastTarget(true);
+
+    // Level: a gold badge with the number and the XP bar beside it.
+    auto& level = look::Make<ui::Widget>("LevelBar", bar, {330, 120}, {-375, 0}).GetGameObject();
+    auto& ring = look::Box("Badge", level, {112, 112}, {-100, 0}, look::GOLD, 56);
+    look::Box("Inner", ring.GetGameObject(), {92, 92}, {0, 0}, Color::FromBytes(120, 70, 200), 46);
+    auto& lvText = look::Text("Level", ring.GetGameObject(), "1", 46, {86, 60}, {0, -6}, Color::White(), true);
+    menu.lbLevel = &lvText;
+    look::Text("Caption", ring.GetGameObject(), "LV", 22, {60, 26}, {0, 28}, look::GOLD, true);
+    look::Text("XPCaption", level, "Level", 28, {170, 34}, {50, 26}, look::SOFT_TEXT, true, engine::HAlign::Left);
+    auto& xpBack = look::Box("XPBack", level, {176, 24}, {50, -14}, Color(1, 1, 1, 0.16f), 12);
+    auto& xp = look::Make<ui::ProgressBar>("XP", xpBack.GetGameObject(), {168, 16}, {0, 0});
+    auto& xpFill = look::Box("Fill", xp.GetGameObject(), {0, 0}, {0, 0}, look::GOLD, 8);
+    xp.SetForeground(&xpFill);
+    xp.SetValue(0);
+    auto& levelBar = level.AddComponent<PlayerLevelManager>();
+    levelBar.lbPlayerLevel = &lvText;
+    levelBar.progressBar = &xp;
+
+    // Lives: heart, number, and the countdown under the pill.
+    GameObject& lives = Pill("Lives", bar, {210, 84}, {-85, 0});
+    auto& heart = look::Make<MenuIcon>("Heart", lives, {60, 60}, {-62, 0});
+    heart.SetShape(MenuIcon::Shape::Heart);
+    heart.SetColor(look::HOT);
+    menu.lbLife = &Count(lives, {110, 70}, {30, 0});
+    auto& minus = look::Text("MinusOne", lives, "-1", 40, {80, 50}, {-62, -20}, look::HOT, true);
+    minus.SetOutline(3, Color::White());
+    minus.GetGameObject().SetActive(false);
+    auto& countdown = look::Box("Countdown", bar, {150, 44}, {-85, -66}, look::GLASS, 22);
+    menu.lbLifeCountdown = &look::Text("Time", countdown.GetGameObject(), "00:00", 30, {140, 40}, {0, 0},
+                                       look::SOFT_TEXT, true);
+    menu.goLifeCountdown = &countdown.GetGameObject();
+    menu.lifeAnims[IndexAnimationAdd] = &Animated(lives, {AddClip(), MinusLifeClip()});
+    menu.lifeAnims[IndexAnimationWarning] = &Animated(heart.GetGameObject(), {PulseClip()});
+
+    // Diamonds.
+    GameObject& diamonds = Pill("Diamonds", bar, {210, 84}, {145, 0});
+    auto& gem = look::Make<HudGlyph>("Gem", diamonds, {58, 52}, {-62, 0});
+    gem.SetShape(HudGlyph::Shape::Gem);
+    gem.SetStyle(HudGlyph::Gem());
+    menu.lbDiamond = &Count(diamonds, {110, 70}, {30, 0});
+    menu.diamondAnims[IndexAnimationAdd] = &Animated(diamonds, {AddClip()});
+    menu.diamondAnims[IndexAnimationWarning] = &Animated(gem.GetGameObject(), {PulseClip()});
+
+    // Stars and crowns.
+    GameObject& records = Pill("StarsAndCoins", bar, {250, 84}, {400, 0});
+    auto& star = look::Make<HudGlyph>("Star", records, {46, 46}, {-92, 0});
+    star.SetShape(HudGlyph::Shape::Star);
+    star.SetStyle(HudGlyph::Gold());
+    menu.lbStar = &Count(records, {70, 60}, {-32, 0}, 36);
+    auto& crown = look::Make<HudGlyph>("Crown", records, {50, 42}, {32, 2});
+    crown.SetShape(HudGlyph::Shape::Crown);
+    crown.SetStyle(HudGlyph::Gold());
+    menu.lbCrown = &Count(records, {70, 60}, {90, 0}, 36);
+    menu.topBarStarsAndCoins = &records;
+    return &menu;
+}
+
+}  // namespace Nuvo::Keyrun
