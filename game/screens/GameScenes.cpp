@@ -34,17 +34,6 @@ using ProjectConstants::Scenes;
 
 std::string NameOf(Scenes scene) { return SceneNames::GetSceneName(scene); }
 
-// TODO(menu layer): stand-in for the menu layer's bars; it only registers with the navigation.
-class MenuLayerStandIn : public MainMenuController {
-public:
-    void OnActivated() override { SceneManager::Instance()->RegisterMenu(this); }
-};
-
-ui::SceneController* BuildMenuLayer(GameObject& layer) {
-    auto& root = GameObject::Create(NameOf(Scenes::MainMenu), &layer);
-    return &root.AddComponent<MenuLayerStandIn>();
-}
-
 // TODO(lives popup look): a plain card with the lives and a close button until the popup's own look
 // (the video-life offer) comes.
 ui::SceneController* BuildLivesPopup(GameObject& layer) {
@@ -95,7 +84,7 @@ void Register(Scenes scene, ui::SceneNavigator::Builder builder) {
 void RegisterGameScenes() {
     SplashScreenController::RegisterScene();
     HomeSceneController::RegisterScene();
-    Register(Scenes::MainMenu, BuildMenuLayer);
+    MainMenuController::RegisterScene();
     Register(Scenes::LivesPopup, BuildLivesPopup);
 
     MainGameSceneController::RegisterScene();

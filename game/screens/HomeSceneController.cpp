@@ -37,7 +37,9 @@ const Color NEW = Color::FromBytes(104, 224, 150);
 constexpr float ROW_HEIGHT = 168;
 constexpr float ROW_GAP = 22;
 constexpr float ROW_WIDTH = 960;
-constexpr float LIST_TOP = 330;  // the list's top edge below the screen's top
+constexpr float LIST_TOP = 420;  // the list's top edge below the screen's top (under the menu's top bar)
+// Room under the last row, so it can scroll clear of the menu's tab bar.
+constexpr float LIST_BOTTOM_ROOM = 220;
 
 ui::Image& Box(const std::string& name, GameObject& parent, Vec2 size, Vec2 position, Color color, float radius = 0) {
     auto& image = GameObject::Create(name, &parent).AddComponent<ui::Image>();
@@ -94,12 +96,12 @@ ui::SceneController* HomeSceneController::BuildScene(GameObject& layer) {
     topWidget.SetPivot({0.5f, 1});
     topWidget.SetSizeDelta({0, LIST_TOP});
     topWidget.SetAnchoredPosition({0, 0});
-    auto& title = Text("Title", top, "keyrun", 96, {500, 120}, {-250, 55}, Color::White(), engine::HAlign::Left);
+    auto& title = Text("Title", top, "keyrun", 96, {500, 120}, {-250, -40}, Color::White(), engine::HAlign::Left);
     title.SetBold(true);
     title.SetShadow({0, -5}, Color(0, 0, 0, 0.3f));
-    home.lbLives = &Counter("Lives", top, {160, 55}, "\xE2\x99\xA5", HOT);
-    home.lbDiamonds = &Counter("Diamonds", top, {405, 55}, "\xE2\x97\x86", CYAN);
-    Text("Heading", top, "Songs", 54, {940, 80}, {-10, -85}, SOFT, engine::HAlign::Left).SetBold(true);
+    home.lbLives = &Counter("Lives", top, {160, 120}, "\xE2\x99\xA5", HOT);
+    home.lbDiamonds = &Counter("Diamonds", top, {405, 120}, "\xE2\x97\x86", CYAN);
+    Text("Heading", top, "Songs", 54, {940, 80}, {-10, -150}, SOFT, engine::HAlign::Left).SetBold(true);
 
     // The song list: a clipped, vertically scrolling viewport under the top bar.
     auto& viewport = GameObject::Create("SongList", &root);
@@ -125,6 +127,11 @@ ui::SceneController* HomeSceneController::BuildScene(GameObject& layer) {
 
 void HomeSceneController::OnActivated() {
     if (!rowsBuilt_) BuildRows();
+    // The menu layer's top bar shows the counters in their place.
+    const auto* navigator = ui::SceneNavigator::Instance();
+    const bool menuShown = navigator && navigator->MenuLayer();
+    for (auto* label : {lbLives.Get(), lbDiamonds.Get()})
+        if (label && label->GetGameObject().Parent()) label->GetGameObject().Parent()->SetActive(!menuShown);
     RefreshCounters();
 }
 
@@ -209,7 +216,7 @@ void HomeSceneController::BuildRows() {
         rows_.push_back({row, engine::Ref<GameObject>(&card), engine::Ref<ui::Button>(&button)});
         y += ROW_HEIGHT + ROW_GAP;
     }
-    if (auto* widget = ui::Widget::Of(*container)) widget->SetSizeDelta({0, y + ROW_GAP});
+    if (auto* widget = ui::Widget::Of(*container)) widget->SetSizeDelta({0, y + ROW_GAP + LIST_BOTTOM_ROOM});
     engine::Log::Info("Home screen: " + std::to_string(rows_.size()) + " songs");
 }
 
