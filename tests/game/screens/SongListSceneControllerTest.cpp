@@ -242,6 +242,33 @@ TEST_F(SongListScreenTest, APlayTapOpensTheSongOnceThroughThePlaySceneSequence) 
     EXPECT_EQ(GamePlayerPrefs::GameCount(), games + 2);
 }
 
+TEST_F(SongListScreenTest, ADragScrollsTheRowsAndPlaysNothing) {
+    configs()->indexNativeAds.clear();
+    SetPlayerLevel(40);
+    Open();
+    const long binds = list->BindCount();
+    // A finger goes down on the first row and sweeps up by four rows.
+    const auto start = ui::Widget::Of(*list->RowOfIndex(0))->ScreenRect().Center();
+    const float pitch = list->ItemSize() * ui::Widget::Of(list->GetGameObject())->GetCanvas()->Scale();
+    engine::Input::InjectTouchBegin(1, start);
+    RunFrames(1);
+    for (int i = 1; i <= 20; ++i) {
+        engine::Input::InjectTouchMove(1, {start.x, start.y + pitch * 4 * float(i) / 20});
+        RunFrames(1);
+    }
+    engine::Input::InjectTouchEnd(1, {start.x, start.y + pitch * 4});
+    Wait(1);
+    EXPECT_EQ(CurrentLevel(), nullptr) << "a drag is no tap";
+    EXPECT_GE(list->FirstVisibleIndex(), 3);
+    EXPECT_GT(list->BindCount(), binds);
+    // The rows now in view show their own songs.
+    for (int e = list->FirstVisibleIndex(); e < list->FirstVisibleIndex() + 5; ++e) {
+        GameObject* row = list->RowOfIndex(e);
+        ASSERT_NE(row, nullptr) << e;
+        EXPECT_EQ(row->GetComponent<SongItemView>()->Model().get(), Songs()[static_cast<size_t>(e)].get()) << e;
+    }
+}
+
 TEST_F(SongListScreenTest, WithoutALifeEveryTapOpensTheLivesPopup) {
     Open();
     ProfileHelper::Instance()->SetCurrentLife(0);
