@@ -12,7 +12,9 @@
 #include "framework/ads/MediationAdapter.h"
 #include "framework/telemetry/VtCrashLoggerBridge.h"
 #include "game/screens/GameScenes.h"
+#include "game/telemetry/AttributionHelper.h"
 #include "game/telemetry/LocalyticsHelper.h"
+#include "game/telemetry/LoggingZqmHelper.h"
 #include "platform/android/desktop/DesktopStandIns.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
     Vantor::MediationAdapter::RegisterStartupHook();
     Vantor::VtCrashLoggerBridge::RegisterStartupHook();
     Vantor::LocalyticsHelper::RegisterStartupHook();
+    Vantor::LoggingZqmHelper::RegisterStartupHook();
+    AttributionHelper::RegisterStartupHook();
     Nuvo::Keyrun::RegisterGameScenes();
     Nuvo::Keyrun::InstallFirstScene();
     engine::Engine::Boot();
