@@ -1,6 +1,6 @@
 #pragma once
-// The record the unlocked-songs popup is opened with: the songs a level gained has unlocked.
-// TODO(unlocked-songs popup): stand-in; the popup that lists and offers these songs comes later.
+// The record the unlocked-songs popup is opened with: the songs that the level just reached unlocked.
+// The result screen fills the list and passes the record (as a shared_ptr) as the popup's data.
 #include <vector>
 
 #include "game/player/SongDataModel.h"
