@@ -16,6 +16,7 @@
 #include "game/screens/SceneManager.h"
 #include "game/screens/SongListSceneController.h"
 #include "game/screens/SplashScreenController.h"
+#include "game/screens/UnlockSongPopupController.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/render/RenderPipeline.h"
 #include "platform/ui/Button.h"
@@ -93,6 +94,7 @@ void RegisterGameScenes() {
     SongListSceneController::RegisterScene();
     MessageBoxController::RegisterScene();
     MessageInviteFriends::RegisterScene();
+    UnlockSongPopupController::RegisterScene();
     // --- Further screens register here ---
 }
 
