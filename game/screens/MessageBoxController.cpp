@@ -114,6 +114,10 @@ void MessageBoxController::RefreshUI() {
     if (!data->message.empty()) SetLabel(lbMessage.Get(), data->message);
     PlaceButton(btnYes.Get(), lbYesButton.Get(), data->messageYes);
     PlaceButton(btnNo.Get(), lbNoButton.Get(), data->messageNo);
+    // Yes stays left of no, whichever came back into the grid last.
+    if (btnYes && btnNo && btnYes->GetGameObject().Parent() == tfButtonContainer.Get() &&
+        btnNo->GetGameObject().Parent() == tfButtonContainer.Get())
+        btnYes->GetGameObject().SetSiblingIndex(0);
     if (auto* layout = buttonContainer.Get()) {
         layout->SetEnabled(true);
         layout->Reposition();

@@ -312,3 +312,17 @@ TEST_F(MainMenuTest, RenderedOverTheHomeScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainMenuTest, BackKeyOnHomeOpensTheExitBox) {
+    engine::Input::InjectKey(engine::Key::Back, true);
+    RunFrames(1);
+    engine::Input::InjectKey(engine::Key::Back, false);
+    Wait(0.5);
+    EXPECT_EQ(nav->CurrentPopup(), "MessageBoxPopup");
+    // The menu keeps its bars under the box.
+    EXPECT_EQ(menu->CurrentState(), MainMenuState::ShowAll);
+}
+
+}  // namespace

@@ -92,8 +92,9 @@ TEST_F(MessageBoxTest, ButtonsFollowTheLabelsAndTheGridLaysThemOut) {
         const char* no;
         bool yesShown, noShown;
     };
-    const Case cases[] = {
-        {"Yes", "No", true, true}, {"Only", "", true, false}, {"", "Only", false, true}, {"", "", false, false}};
+    // Order matters: a yes button coming back into the grid after the no button still sits left of it.
+    const Case cases[] = {{"Yes", "No", true, true}, {"Only", "", true, false}, {"", "Only", false, true},
+                          {"Back", "Again", true, true}, {"", "", false, false}};
     for (const auto& c : cases) {
         MessageBoxDataModel model;
         model.message = std::string("labels ") + c.yes + "/" + c.no;
