@@ -7,11 +7,13 @@
 
 #include "game/foundation/MessageBus.h"
 #include "game/foundation/ZibUtilities.h"
+#include "game/play/SaveBinarySongDataSystem.h"
 #include "game/player/GameConfigModel.h"
 #include "game/player/GameManager.h"
 #include "game/player/ProfileHelper.h"
 #include "game/player/SessionDataModel.h"
 #include "game/screens/SceneManager.h"
+#include "platform/engine/Log.h"
 #include "platform/ui/SceneNavigator.h"
 
 namespace Nuvo::Keyrun {
@@ -336,6 +338,28 @@ void MainMenuController::CheckAttentionTabs() {
     };
     attend(animAchievementTab.Get(), session && session->needAttentionAchievement);
     attend(animSonglistTab.Get(), session && session->needAttentionSongList);
+}
+
+void MainMenuController::DebugLoadAllSongTileData() {
+    songTileDataObjs.clear();
+    auto* store = GameManager::Instance()->StoreData();
+    const size_t count = store ? store->listAllSongs.size() : 0;
+    std::string loading = "===^_^===\nLoading all song levels yay!songCount: " + std::to_string(count);
+    std::string texts = "===^_^===\n";
+    if (store) {
+        for (const auto& song : store->listAllSongs) {
+            if (!song) continue;
+            loading += "\nloading song level: " + song->name;
+            if (auto tiles = SaveBinarySongDataSystem::LoadTileDataFromResource(song->storeID)) {
+                texts += "\n---^_^---\n" + tiles->ToString();
+                songTileDataObjs.push_back(*tiles);
+            }
+        }
+    }
+    loading += "===^_^===\nI haz all song levels yay!\n";
+    texts += "\n===^_^===\n";
+    engine::Log::Info(loading);
+    engine::Log::Info(texts);
 }
 
 }  // namespace Nuvo::Keyrun

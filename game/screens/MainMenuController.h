@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "game/foundation/Message.h"
+#include "game/play/SongTileData.h"
 #include "game/screens/MainMenuState.h"
 #include "game/screens/ProjectConstants.h"
 #include "platform/engine/Camera.h"
@@ -77,6 +78,8 @@ public:
     int minMetricLife = 3;
     int minMetricDiamonds = 3;
     engine::Ref<engine::Animation> animAchievementTab, animSonglistTab;
+    // Filled only by the debug listing.
+    std::vector<SongTileData> songTileDataObjs;
 
     ui::Widget* TopBar() const { return topBar.Get(); }
     ui::Widget* BottomBar() const { return bottomBar.Get(); }
@@ -119,6 +122,8 @@ public:
     void OnUserXPChanged(int) {}
     void SetSonglist(bool) {}
     void CheckAttentionTabs();
+    // Debug listing: the shipped tile data of every catalogue song, with two log lines.
+    void DebugLoadAllSongTileData();
 
     // The countdown text for a remaining time: "mm:ss", and "h:mm:ss" from an hour on.
     std::string CountdownText(int seconds) const;

@@ -18,6 +18,7 @@
 #include "game/screens/SceneManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/render/ImageCodec.h"
 #include "platform/ui/Canvas.h"
 #include "tests/game/screens/StartupWorld.h"
@@ -323,6 +324,20 @@ TEST_F(MainMenuTest, BackKeyOnHomeOpensTheExitBox) {
     EXPECT_EQ(nav->CurrentPopup(), "MessageBoxPopup");
     // The menu keeps its bars under the box.
     EXPECT_EQ(menu->CurrentState(), MainMenuState::ShowAll);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainMenuTest, DebugListingLoadsEveryShippedSong) {
+    engine::Log::Capture capture;
+    menu->DebugLoadAllSongTileData();
+    const auto& songs = GameManager::Instance()->StoreData()->listAllSongs;
+    EXPECT_EQ(menu->songTileDataObjs.size(), songs.size());
+    EXPECT_TRUE(capture.Contains("songCount: " + std::to_string(songs.size())));
+    EXPECT_TRUE(capture.Contains("I haz all song levels yay!"));
+    EXPECT_TRUE(capture.Contains("---^_^---"));
 }
 
 }  // namespace
