@@ -310,6 +310,15 @@ TEST_F(MainMenuTest, RenderedOverTheHomeScreen) {
     EXPECT_LT(heart.g, 140);
     const auto bar = target.AtScreen({270, 40});
     EXPECT_LT(bar.r + bar.g + bar.b, 200);  // the dark tab bar
+
+    // Over the song list: its tab marked.
+    Go(Scenes::SongList);
+    Wait(1);
+    EXPECT_TRUE(menu->btns[2]->IsOn());
+    const auto list = engine::ImageCodec::EncodePng(target.RenderFrame());
+    ASSERT_TRUE(list.Ok()) << list.error;
+    std::ofstream(ScreenshotDir() / "menu_songlist.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(list.bytes.data()), std::streamsize(list.bytes.size()));
 }
 
 }  // namespace
