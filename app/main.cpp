@@ -9,6 +9,7 @@
 #include "framework/AES.h"
 #include "framework/GlobalContext.h"
 #include "framework/NativeAlertView.h"
+#include "framework/PlatformBridge.h"
 #include "framework/ads/MediationAdapter.h"
 #include "framework/telemetry/VtCrashLoggerBridge.h"
 #include "game/screens/GameScenes.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     Vantor::LocalyticsHelper::RegisterStartupHook();
     Vantor::LoggingZqmHelper::RegisterStartupHook();
     AttributionHelper::RegisterStartupHook();
+    Vantor::PlatformBridge::RegisterStartupHook();
     Nuvo::Keyrun::RegisterGameScenes();
     Nuvo::Keyrun::InstallFirstScene();
     engine::Engine::Boot();

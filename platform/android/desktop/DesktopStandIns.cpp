@@ -4,6 +4,7 @@
 #include "platform/android/Player.h"
 #include "platform/android/desktop/AlertViewStandIn.h"
 #include "platform/android/desktop/CrashLoggerStandIn.h"
+#include "platform/android/desktop/LocalNotificationStandIn.h"
 #include "platform/android/desktop/LocaleStandIn.h"
 #include "platform/android/desktop/LocalyticsStandIn.h"
 #include "platform/android/desktop/PlayerStandIn.h"
@@ -20,6 +21,7 @@ void RegisterDesktopStandIns() {
     RegisterAlertViewStandIn();
     RegisterCrashLoggerStandIn();
     RegisterLocalyticsStandIn();
+    RegisterLocalNotificationStandIn();
 }
 
 }  // namespace android
