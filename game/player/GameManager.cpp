@@ -21,6 +21,7 @@
 #include "platform/engine/NumberText.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SafeFile.h"
+#include "platform/engine/render/FontLibrary.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SceneNavigator.h"
 
@@ -419,7 +420,10 @@ void GameManager::SetupGameFont(const std::string& language) {
         return;
     }
     if (slot->empty()) {
-        if (!engine::Resources::Exists(resource)) {
+        // A font file shipped under the name, else the installed face the font library maps it to.
+        const bool available = engine::Resources::Exists(resource) ||
+                               engine::FontLibrary::Shared().IsInstalled(resource);
+        if (!available) {
             engine::Log::Error(error);
             return;
         }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/render/FontLibrary.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -251,10 +253,15 @@ TEST_F(GameManagerTest, LocalizationBytesComeFromTheShippedTable) {
 }
 
 TEST_F(GameManagerTest, TheFontFollowsTheLanguageName) {
+    // Nothing installed stands for the fonts unless a test says so: fonts come from the resources.
+    auto& fonts = engine::FontLibrary::Shared();
+    fonts.Map(GameManager::FONT_RESOURCE_JAPANESE, "keyrun-missing-family-ja");
+    fonts.Map(GameManager::FONT_RESOURCE_KOREAN, "keyrun-missing-family-ko");
+    fonts.Map(GameManager::FONT_RESOURCE_DEFAULT, "keyrun-missing-family-latin");
     Asset("Fonts/fontLatin.ttf", "font");
     Store()->SetupGameFont("English (United Kingdom)");
     EXPECT_EQ(ui::Label::ReferenceFont(), "Fonts/fontLatin");
-    // No Japanese font shipped: an error, nothing changes.
+    // No Japanese font shipped or installed: an error, nothing changes.
     Store()->SetupGameFont("Japanese");
     EXPECT_TRUE(LogLines().Contains("Can't load Japanese font from resource. No text will be shown",
                                     LogLevel::Error));
@@ -265,6 +272,14 @@ TEST_F(GameManagerTest, TheFontFollowsTheLanguageName) {
     // A language none of the words name changes nothing.
     Store()->SetupGameFont("ChineseSimplified");
     EXPECT_EQ(ui::Label::ReferenceFont(), "Fonts/fontKorean");
+}
+
+TEST_F(GameManagerTest, AnInstalledFontServesALanguageWithoutAShippedFile) {
+    auto& fonts = engine::FontLibrary::Shared();
+    if (!fonts.IsInstalled(GameManager::FONT_RESOURCE_JAPANESE)) GTEST_SKIP() << "no Japanese face installed";
+    Store()->SetupGameFont("Japanese");
+    EXPECT_EQ(ui::Label::ReferenceFont(), "Fonts/fontJapanese");
+    EXPECT_FALSE(LogLines().Contains("Can't load Japanese font from resource. No text will be shown"));
 }
 
 class GameManagerBusTest : public GameManagerTest {
