@@ -7,6 +7,7 @@
 #include "game/player/LivesPopUpController.h"
 #include "game/player/ResultSceneController.h"
 #include "game/player/ProfileHelper.h"
+#include "game/screens/ChooseLanguagePopUp.h"
 #include "game/screens/HomeSceneController.h"
 #include "game/screens/KeyrunSceneManager.h"
 #include "game/screens/MainMenuController.h"
@@ -95,6 +96,7 @@ void RegisterGameScenes() {
     MessageBoxController::RegisterScene();
     MessageInviteFriends::RegisterScene();
     UnlockSongPopupController::RegisterScene();
+    ChooseLanguagePopUp::RegisterScene();
     // --- Further screens register here ---
 }
 
