@@ -8,6 +8,7 @@
 #include "game/screens/MainMenuController.h"
 #include "game/screens/MenuIcon.h"
 #include "game/screens/MenuLook.h"
+#include "game/screens/PopupButton.h"
 #include "game/screens/SceneNavigationButton.h"
 #include "platform/engine/anim/AnimationClip.h"
 #include "platform/ui/ProgressBar.h"
@@ -50,7 +51,7 @@ engine::ClipPtr MinusLifeClip() {
         .Wrap(engine::WrapMode::Once)
         .Scale("Heart", {{0, {1, 1, 1}}, {0.15f, {0.7f, 0.7f, 1}}, {0.4f, {1, 1, 1}}})
         .Active("MinusOne", {{0, true}, {0.9f, false}})
-        .Position2D("MinusOne", {{0, {-62, -20, 0}}, {0.9f, {-62, -96, 0}}})
+        .Position2D("MinusOne", {{0, {-72, -20, 0}}, {0.9f, {-72, -96, 0}}})
         .Alpha("MinusOne", {{0, 1}, {0.5f, 1}, {0.9f, 0}})
         .Build();
 }
@@ -66,8 +67,8 @@ engine::Animation& Animated(GameObject& object, std::initializer_list<engine::Cl
 // A dark pill holding a counter.
 GameObject& Pill(const std::string& name, GameObject& parent, Vec2 size, Vec2 position) {
     auto& group = look::Make<ui::Widget>(name, parent, size, position).GetGameObject();
-    look::Box("Back", group, size, {0, 0}, look::GLASS, size.y / 2);
-    look::Box("Edge", group, {size.x - 8, 4}, {0, size.y / 2 - 6}, Color(1, 1, 1, 0.10f), 2);
+    look::Box("Rim", group, {size.x + 6, size.y + 6}, {0, 0}, Color(1, 1, 1, 0.14f), size.y / 2 + 3);
+    look::Box("Back", group, size, {0, 0}, Color::FromBytes(40, 34, 86), size.y / 2);
     return group;
 }
 
@@ -192,15 +193,29 @@ ui::SceneController* MainMenuController::BuildScene(GameObject& layer) {
     levelBar.progressBar = &xp;
 
     // Lives: heart, number, and the countdown under the pill.
-    GameObject& lives = Pill("Lives", bar, {210, 84}, {-85, 0});
-    auto& heart = look::Make<MenuIcon>("Heart", lives, {60, 60}, {-62, 0});
+    // A tap on the pill offers more lives (the lives popup), with a "+" badge saying so.
+    GameObject& lives = Pill("Lives", bar, {230, 84}, {-90, 0});
+    auto& heart = look::Make<MenuIcon>("Heart", lives, {60, 60}, {-72, 0});
     heart.SetShape(MenuIcon::Shape::Heart);
     heart.SetColor(look::HOT);
-    menu.lbLife = &Count(lives, {110, 70}, {30, 0});
-    auto& minus = look::Text("MinusOne", lives, "-1", 40, {80, 50}, {-62, -20}, look::HOT, true);
+    menu.lbLife = &Count(lives, {100, 70}, {14, 0});
+    auto& plus = look::Box("More", lives, {46, 46}, {88, 0}, look::MINT, 23);
+    auto& plusIcon = look::Make<MenuIcon>("Icon", plus.GetGameObject(), {26, 26}, {0, 0});
+    plusIcon.SetShape(MenuIcon::Shape::Plus);
+    plusIcon.SetColor(look::INK);
+    ui::Widget::Of(lives)->SetRaycastTarget(true);
+    auto& livesButton = lives.AddComponent<ui::Button>();
+    livesButton.SetTargetGraphic(&plus);
+    auto& livesPopup = lives.AddComponent<PopupButton>();
+    livesPopup.popupScene = Scenes::LivesPopup;
+    engine::Ref<PopupButton> openLives(&livesPopup);
+    livesButton.onClick.Add([openLives] {
+        if (openLives) openLives->OpenSpecifiedPopup();
+    });
+    auto& minus = look::Text("MinusOne", lives, "-1", 40, {80, 50}, {-72, -20}, look::HOT, true);
     minus.SetOutline(3, Color::White());
     minus.GetGameObject().SetActive(false);
-    auto& countdown = look::Box("Countdown", bar, {150, 44}, {-85, -66}, look::GLASS, 22);
+    auto& countdown = look::Box("Countdown", bar, {150, 44}, {-90, -66}, look::GLASS, 22);
     menu.lbLifeCountdown = &look::Text("Time", countdown.GetGameObject(), "00:00", 30, {140, 40}, {0, 0},
                                        look::SOFT_TEXT, true);
     menu.goLifeCountdown = &countdown.GetGameObject();

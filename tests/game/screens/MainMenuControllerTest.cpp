@@ -350,3 +350,23 @@ TEST_F(MainMenuTest, DebugListingLoadsEveryShippedSong) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainMenuTest, TappingTheLivesOpensTheLivesPopupOnlyBelowTheMaximum) {
+    auto* profile = ProfileHelper::Instance();
+    auto* pill = ui::Widget::Of(menu->lifeAnims[MainMenuController::IndexAnimationAdd]->GetGameObject());
+    ASSERT_NE(pill, nullptr);
+    profile->SetCurrentLife(profile->MaxLife());
+    RunFrames(2);
+    engine::Input::InjectTap(1, pill->ScreenRect().Center());
+    Wait(0.5);
+    EXPECT_EQ(nav->CurrentPopup(), "");  // full lives: nothing to offer
+    profile->SetCurrentLife(profile->MaxLife() - 2);
+    RunFrames(2);
+    engine::Input::InjectTap(1, pill->ScreenRect().Center());
+    Wait(0.5);
+    EXPECT_EQ(nav->CurrentPopup(), "LivesPopup");
+}
+
+}  // namespace
