@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/ads/AdsPopUpController.h"
 #include "game/play/ContinuePopUpController.h"
 #include "game/play/MainGameSceneController.h"
 #include "game/player/LivesPopUpController.h"
@@ -97,6 +98,7 @@ void RegisterGameScenes() {
     MessageInviteFriends::RegisterScene();
     UnlockSongPopupController::RegisterScene();
     ChooseLanguagePopUp::RegisterScene();
+    AdsPopUpController::RegisterScene();
     // --- Further screens register here ---
 }
 
