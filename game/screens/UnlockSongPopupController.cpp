@@ -56,14 +56,14 @@ SongItemView& BuildRow(GameObject& grid, int index) {
     auto& note = look::Make<MenuIcon>("Icon", badge.GetGameObject(), {60, 60}, {0, 0});
     note.SetShape(MenuIcon::Shape::Notes);
     note.SetColor(Color::White());
-    auto& title = look::Text("Title", row, "", 44, {430, 60}, {-ROW_WIDTH / 2 + 370, 28}, look::INK, true,
+    auto& title = look::Text("Title", row, "", 44, {360, 60}, {-ROW_WIDTH / 2 + 335, 28}, look::INK, true,
                              engine::HAlign::Left);
     view.lbSongTitle = &title;
-    auto& author = look::Text("Author", row, "", 32, {430, 46}, {-ROW_WIDTH / 2 + 370, -30}, look::MUTED, false,
+    auto& author = look::Text("Author", row, "", 32, {360, 46}, {-ROW_WIDTH / 2 + 335, -30}, look::MUTED, false,
                               engine::HAlign::Left);
     view.lbAuthor = &author;
     for (int s = 0; s < 3; ++s) {
-        auto& back = look::Make<HudGlyph>("Star" + std::to_string(s + 1), row, {40, 40}, {150.0f + 44 * s, -30});
+        auto& back = look::Make<HudGlyph>("Star" + std::to_string(s + 1), row, {40, 40}, {104.0f + 44 * s, -30});
         back.SetShape(HudGlyph::Shape::Star);
         back.SetStyle(HudGlyph::Unlit());
         auto& lit = look::Make<HudGlyph>("Lit", back.GetGameObject(), {40, 40}, {0, 0});
@@ -76,7 +76,7 @@ SongItemView& BuildRow(GameObject& grid, int index) {
         toggle.SetInteractable(false);
         view.starImages.emplace_back(&toggle);
     }
-    auto& fresh = look::Box("NewBadge", row, {110, 46}, {194, 32}, look::MINT, 23);
+    auto& fresh = look::Box("NewBadge", row, {110, 46}, {148, 32}, look::MINT, 23);
     look::Text("Text", fresh.GetGameObject(), "NEW", 28, {110, 46}, {0, 0}, look::INK, true);
 
     auto& unlocked = look::Make<ui::Widget>("Unlocked", row, {ROW_WIDTH, ROW_HEIGHT}, {0, 0}).GetGameObject();

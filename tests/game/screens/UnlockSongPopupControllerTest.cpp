@@ -241,6 +241,23 @@ TEST_F(UnlockSongPopupTest, RenderedWithThreeSongs) {
     const auto row = target.AtScreen(ui::Widget::Of(popup.listSongItems[0]->GetGameObject())->ScreenRect().Center() +
                                      engine::Vec2{-60, 0});
     EXPECT_GT(row.r + row.g + row.b, 600);  // the white row card
+
+    // A full popup still fits the screen: header, six rows and the close button.
+    SceneManager::Instance()->CloseScene();
+    Wait(0.5);
+    Open(7);
+    Wait(0.6);
+    const auto full = engine::ImageCodec::EncodePng(target.RenderFrame());
+    std::ofstream(ScreenshotDir() / "songunlock_full.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(full.bytes.data()), std::streamsize(full.bytes.size()));
+    for (const auto& item : popup.listSongItems) {
+        const auto rect = ui::Widget::Of(item->GetGameObject())->ScreenRect();
+        EXPECT_GE(rect.y, 0);
+        EXPECT_LE(rect.y + rect.h, 960);
+    }
+    const auto title = ui::Widget::Of(popup.lbSongUnlockTitle->GetGameObject())->ScreenRect();
+    EXPECT_LE(title.y + title.h, 960);
+    EXPECT_GE(ui::Widget::Of(*popup.buttonClose)->ScreenRect().y, 0);
 }
 
 }  // namespace
