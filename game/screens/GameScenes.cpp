@@ -9,13 +9,16 @@
 #include "game/player/ResultSceneController.h"
 #include "game/player/ProfileHelper.h"
 #include "game/screens/ChooseLanguagePopUp.h"
+#include "game/screens/FeedbackPopupController.h"
 #include "game/screens/HomeSceneController.h"
 #include "game/screens/KeyrunSceneManager.h"
 #include "game/screens/MainMenuController.h"
 #include "game/screens/MessageBoxController.h"
 #include "game/screens/MessageInviteFriends.h"
 #include "game/screens/ProjectConstants.h"
+#include "game/screens/RatingPopUpController.h"
 #include "game/screens/SceneManager.h"
+#include "game/screens/SettingSceneController.h"
 #include "game/screens/SongListSceneController.h"
 #include "game/screens/SplashScreenController.h"
 #include "game/screens/UnlockSongPopupController.h"
@@ -99,6 +102,9 @@ void RegisterGameScenes() {
     UnlockSongPopupController::RegisterScene();
     ChooseLanguagePopUp::RegisterScene();
     AdsPopUpController::RegisterScene();
+    SettingSceneController::RegisterScene();
+    RatingPopUpController::RegisterScene();
+    FeedbackPopupController::RegisterScene();
     // --- Further screens register here ---
 }
 
