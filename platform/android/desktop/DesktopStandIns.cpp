@@ -9,6 +9,7 @@
 #include "platform/android/desktop/LocalyticsStandIn.h"
 #include "platform/android/desktop/PlayerStandIn.h"
 #include "platform/android/desktop/SecureSettingsStandIn.h"
+#include "platform/android/desktop/ShareUtilsStandIn.h"
 
 namespace android {
 
@@ -22,6 +23,7 @@ void RegisterDesktopStandIns() {
     RegisterCrashLoggerStandIn();
     RegisterLocalyticsStandIn();
     RegisterLocalNotificationStandIn();
+    RegisterShareUtilsStandIn();
 }
 
 }  // namespace android
