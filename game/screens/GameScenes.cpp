@@ -5,6 +5,7 @@
 #include "game/ads/AdsPopUpController.h"
 #include "game/play/ContinuePopUpController.h"
 #include "game/play/MainGameSceneController.h"
+#include "game/player/DailyRewardPopUp.h"
 #include "game/player/LivesPopUpController.h"
 #include "game/player/ResultSceneController.h"
 #include "game/player/ProfileHelper.h"
@@ -105,6 +106,7 @@ void RegisterGameScenes() {
     SettingSceneController::RegisterScene();
     RatingPopUpController::RegisterScene();
     FeedbackPopupController::RegisterScene();
+    DailyRewardPopUp::RegisterScene();
     // --- Further screens register here ---
 }
 
