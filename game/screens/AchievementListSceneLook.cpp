@@ -1,0 +1,318 @@
+// The achievement screen's look: backdrop, title, two tab pills (lasting and daily achievements), a
+// recycled list of white achievement cards per tab, the tab's slide animations, and the unlock banner.
+#include <string>
+
+#include "game/play/HudGlyph.h"
+#include "game/player/AchievementType.h"
+#include "game/screens/AchievementBanner.h"
+#include "game/screens/AchievementItemView.h"
+#include "game/screens/AchievementListSceneController.h"
+#include "game/screens/AchievementListView.h"
+#include "game/screens/GradientImage.h"
+#include "game/screens/MenuIcon.h"
+#include "game/screens/RewardDetailView.h"
+#include "platform/engine/anim/AnimationClip.h"
+#include "platform/engine/anim/AnimatorController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RecycledList.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
+
+namespace Nuvo::Keyrun {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using Controller = AchievementListSceneController;
+
+const Color INK = Color::FromBytes(14, 16, 34);
+const Color MUTED = Color::FromBytes(98, 100, 140);
+const Color SKY_TOP = Color::FromBytes(24, 26, 60);
+const Color SKY_BOTTOM = Color::FromBytes(64, 34, 100);
+const Color CYAN = Color::FromBytes(72, 220, 255);
+const Color VIOLET = Color::FromBytes(150, 110, 255);
+const Color CARD = Color::FromBytes(255, 255, 255);
+const Color CARD_EDGE = Color::FromBytes(218, 220, 242);
+const Color SOFT = Color::FromBytes(206, 204, 240);
+const Color GOLD = Color::FromBytes(255, 200, 76);
+const Color HOT = Color::FromBytes(255, 112, 112);
+const Color GREEN = Color::FromBytes(104, 224, 150);
+const Color TRACK = Color::FromBytes(228, 228, 244);
+const Color VEIL = Color(0.93f, 0.93f, 0.99f, 0.35f);
+
+constexpr float ROW_WIDTH = 960;
+constexpr float ROW_HEIGHT = 190;
+constexpr float ROW_PITCH = 214;
+constexpr float LIST_TOP = 430;
+constexpr int PREMADE_ROWS = 8;
+constexpr float SLIDE = 1080;
+
+template <class T>
+T& Make(const std::string& name, GameObject& parent, Vec2 size, Vec2 position) {
+    auto& widget = GameObject::Create(name, &parent).AddComponent<T>();
+    widget.SetSizeDelta(size);
+    widget.SetAnchoredPosition(position);
+    return widget;
+}
+
+ui::Image& Box(const std::string& name, GameObject& parent, Vec2 size, Vec2 position, Color color, float radius = 0) {
+    auto& image = Make<ui::Image>(name, parent, size, position);
+    image.SetColor(color);
+    image.SetCornerRadius(radius);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+ui::Label& Text(const std::string& name, GameObject& parent, const std::string& text, float size, Vec2 box,
+                Vec2 position, Color color, engine::HAlign align = engine::HAlign::Center, bool bold = false) {
+    auto& label = Make<ui::Label>(name, parent, box, position);
+    label.SetText(text);
+    label.SetFontSize(size);
+    label.SetColor(color);
+    label.SetAlignment(align, engine::VAlign::Middle);
+    label.SetOverflow(ui::Label::Overflow::Shrink);
+    label.SetBold(bold);
+    label.SetRaycastTarget(false);
+    return label;
+}
+
+GameObject& Group(const std::string& name, GameObject& parent, Vec2 size, Vec2 position) {
+    auto& widget = Make<ui::Widget>(name, parent, size, position);
+    widget.SetRaycastTarget(false);
+    return widget.GetGameObject();
+}
+
+// The reward: a gem or a heart and the amount.
+RewardDetailView& BuildReward(GameObject& parent, Vec2 at) {
+    GameObject& group = Group("RewardDetail", parent, {170, 70}, at);
+    auto& view = group.AddComponent<RewardDetailView>();
+    Box("Back", group, {170, 70}, {0, 0}, Color::FromBytes(240, 240, 252), 35);
+    auto& gem = Make<HudGlyph>("diamond", group, {44, 38}, {-44, 0});
+    gem.SetShape(HudGlyph::Shape::Gem);
+    gem.SetStyle(HudGlyph::Gem());
+    auto& heart = Make<MenuIcon>("life", group, {46, 46}, {-44, 0});
+    heart.SetShape(MenuIcon::Shape::Heart);
+    heart.SetColor(HOT);
+    heart.SetRaycastTarget(false);
+    view.icons["diamond"] = &gem.GetGameObject();
+    view.icons["life"] = &heart.GetGameObject();
+    view.lbValue = &Text("Value", group, "", 36, {90, 60}, {26, 0}, INK, engine::HAlign::Center, true);
+    return view;
+}
+
+// One achievement card: a trophy medal, title and description, the progress bar, the reward, and the
+// claim button or the completed stamp.
+GameObject& BuildRow(GameObject& content) {
+    auto& card = Make<ui::Image>("AchievementRow", content, {ROW_WIDTH, ROW_HEIGHT}, {0, 0});
+    card.SetColor(CARD);
+    card.SetCornerRadius(36);
+    card.SetRaycastTarget(false);
+    GameObject& object = card.GetGameObject();
+    auto& row = object.AddComponent<AchievementItemView>();
+    Box("Edge", object, {ROW_WIDTH - 72, 6}, {0, -ROW_HEIGHT / 2 + 3}, CARD_EDGE, 3);
+
+    auto& medal = Box("Medal", object, {120, 120}, {-398, 0}, GOLD, 60);
+    Box("Inner", medal.GetGameObject(), {96, 96}, {0, 0}, Color::FromBytes(255, 226, 140), 48);
+    auto& trophy = Make<MenuIcon>("Trophy", medal.GetGameObject(), {64, 64}, {0, 0});
+    trophy.SetShape(MenuIcon::Shape::Trophy);
+    trophy.SetColor(Color::FromBytes(170, 110, 20));
+    trophy.SetRaycastTarget(false);
+
+    row.lbTitle = &Text("Title", object, "", 42, {470, 56}, {-75, 50}, INK, engine::HAlign::Left, true);
+    row.lbDescription = &Text("Description", object, "", 30, {470, 44}, {-75, 2}, MUTED, engine::HAlign::Left);
+
+    GameObject& progress = Group("Progress", object, {470, 22}, {-75, -52});
+    Box("Fill", progress, {470, 22}, {0, 0}, CYAN, 11);
+    auto& cover = Box("ToDo", progress, {470, 22}, {0, 0}, TRACK, 11);
+    cover.SetType(ui::Image::Type::Filled);
+    cover.SetFillMethod(ui::Image::FillMethod::Horizontal);
+    cover.SetFillOrigin(1);
+    cover.SetFillAmount(1);
+    row.imgProgress = &cover;
+    row.progressGroup = &progress;
+
+    row.rewardDetail = &BuildReward(object, {318, 40});
+
+    auto& claim = Make<ui::Image>("Claim", object, {200, 76}, {318, -48});
+    claim.SetColor(GOLD);
+    claim.SetCornerRadius(38);
+    Box("Shine", claim.GetGameObject(), {164, 26}, {0, 16}, Color(1, 1, 1, 0.28f), 13);
+    Text("Text", claim.GetGameObject(), "Claim", 36, {200, 76}, {0, 0}, INK, engine::HAlign::Center, true);
+    auto& button = claim.GetGameObject().AddComponent<ui::Button>();
+    button.SetColors(Color::White(), Color(0.85f, 0.8f, 0.7f, 1), Color(0.8f, 0.8f, 0.8f, 0.6f));
+    engine::Ref<AchievementItemView> self(&row);
+    button.onClick.Add([self] {
+        if (auto* item = self.Get()) item->OnClaimButtonClicked();
+    });
+    row.btnClaim = &button;
+
+    auto& stamp = Box("Completed", object, {200, 76}, {318, -48}, GREEN, 38);
+    Text("Text", stamp.GetGameObject(), "Done \xE2\x9C\x93", 34, {200, 76}, {0, 0}, Color::White(),
+         engine::HAlign::Center, true);
+    row.completedStamp = &stamp.GetGameObject();
+
+    auto& veil = Box("Overlay", object, {ROW_WIDTH, ROW_HEIGHT}, {0, 0}, VEIL, 36);
+    row.overlay = &veil.GetGameObject();
+    return object;
+}
+
+std::shared_ptr<const engine::AnimatorController> TabController() {
+    using Key = engine::AnimationClip::Builder::VecKey;
+    auto slide = [](const char* name, float from, float to, float seconds) {
+        return engine::AnimationClip::Builder(name)
+            .Wrap(engine::WrapMode::Once)
+            .Position2D("", {Key{0, {from, 0, 0}}, Key{seconds, {to, 0, 0}}}, engine::Interpolation::Smooth)
+            .Build();
+    };
+    const float show = Controller::SHOW_SECONDS, hide = Controller::HIDE_SECONDS;
+    auto shown = engine::AnimationClip::Builder("AchievementsShown").Position2D("", {Key{0, {0, 0, 0}}}).Build();
+    return engine::AnimatorController::Builder("AchievementsTab")
+        .Trigger(Controller::TRIGGER_SHOW_TO_LEFT)
+        .Trigger(Controller::TRIGGER_SHOW_TO_RIGHT)
+        .Trigger(Controller::TRIGGER_HIDE_TO_LEFT)
+        .Trigger(Controller::TRIGGER_HIDE_TO_RIGHT)
+        .State("Shown", shown)
+        .State("ShowToLeft", slide("AchievementsShowToLeft", SLIDE, 0, show), {.loop = false})
+        .State("ShowToRight", slide("AchievementsShowToRight", -SLIDE, 0, show), {.loop = false})
+        .State("HideToLeft", slide("AchievementsHideToLeft", 0, -SLIDE, hide), {.loop = false})
+        .State("HideToRight", slide("AchievementsHideToRight", 0, SLIDE, hide), {.loop = false})
+        .AnyTransition("ShowToLeft")
+        .If(Controller::TRIGGER_SHOW_TO_LEFT)
+        .AnyTransition("ShowToRight")
+        .If(Controller::TRIGGER_SHOW_TO_RIGHT)
+        .AnyTransition("HideToLeft")
+        .If(Controller::TRIGGER_HIDE_TO_LEFT)
+        .AnyTransition("HideToRight")
+        .If(Controller::TRIGGER_HIDE_TO_RIGHT)
+        .Build();
+}
+
+// A tab pill: violet when off, cyan when on.
+ui::Toggle& BuildTab(GameObject& parent, const std::string& name, const std::string& caption, Vec2 at,
+                     ui::ToggleGroup& group) {
+    auto& back = Make<ui::Image>(name, parent, {300, 88}, at);
+    back.SetColor(Color(0, 0, 0, 0.32f));
+    back.SetCornerRadius(44);
+    auto& lit = Box("On", back.GetGameObject(), {300, 88}, {0, 0}, CYAN, 44);
+    auto& toggle = back.GetGameObject().AddComponent<ui::Toggle>();
+    toggle.SetTransition(ui::Button::Transition::None);
+    toggle.SetGraphic(&lit);
+    toggle.SetGroup(&group);
+    Text("Caption", back.GetGameObject(), caption, 38, {280, 88}, {0, 0}, Color::White(), engine::HAlign::Center, true)
+        .SetShadow({0, -3}, Color(0, 0, 0, 0.25f));
+    return toggle;
+}
+
+// One tab's list: a clipped vertical viewport with recycled cards.
+AchievementListView& BuildList(GameObject& root, const std::string& name, AchievementType type) {
+    auto& viewport = GameObject::Create(name, &root);
+    auto& scroll = viewport.AddComponent<ui::ScrollView>();
+    scroll.Stretch(0, 0, 0, LIST_TOP);
+    scroll.SetClipping(true);
+    scroll.SetDirection(ui::ScrollView::Direction::Vertical);
+    scroll.SetRaycastTarget(true);
+    auto& content = GameObject::Create("Content", &viewport);
+    auto& contentWidget = content.AddComponent<ui::Widget>();
+    contentWidget.SetAnchors({0, 1}, {1, 1});
+    contentWidget.SetPivot({0.5f, 1});
+    contentWidget.SetSizeDelta({0, 0});
+    contentWidget.SetRaycastTarget(false);
+    scroll.SetContent(&content);
+    for (int i = 0; i < PREMADE_ROWS; ++i) BuildRow(content);
+    auto& list = content.AddComponent<ui::RecycledList>();
+    list.SetScrollView(&scroll);
+    list.SetItemSize(ROW_PITCH);
+    list.SetRowFactory([](GameObject& parent) -> GameObject& { return BuildRow(parent); });
+
+    auto& view = viewport.AddComponent<AchievementListView>();
+    view.itemListContainer = &list;
+    view.achievementType = type;
+    auto& empty = Text("Empty", viewport, "Achievements are on their way \xE2\x99\xAA", 40, {900, 100}, {0, 0}, SOFT);
+    empty.GetGameObject().SetActive(false);
+    view.emptyNote = &empty.GetGameObject();
+    return view;
+}
+
+}  // namespace
+
+ui::SceneController* AchievementListSceneController::BuildScene(GameObject& layer) {
+    auto& root = GameObject::Create(ProjectConstants::SceneNames::GetSceneName(Scenes::AchievementListUI), &layer);
+    root.SetActive(false);  // enabled by the navigator once everything is in place
+    auto& backdrop = root.AddComponent<GradientImage>();
+    backdrop.Stretch();
+    backdrop.SetGradient(SKY_TOP, SKY_BOTTOM);
+    auto& screen = root.AddComponent<AchievementListSceneController>();
+    auto& animator = root.AddComponent<engine::Animator>();
+    animator.SetController(TabController());
+    animator.SetUseUnscaledTime(true);
+    screen.anmCotroller = &animator;
+
+    auto& top = GameObject::Create("Header", &root);
+    auto& topWidget = top.AddComponent<ui::Widget>();
+    topWidget.SetAnchors({0, 1}, {1, 1});
+    topWidget.SetPivot({0.5f, 1});
+    topWidget.SetSizeDelta({0, LIST_TOP});
+    topWidget.SetAnchoredPosition({0, 0});
+    topWidget.SetRaycastTarget(false);
+    auto& title = Text("Title", top, "Achievements", 76, {700, 110}, {-130, -230}, Color::White(),
+                       engine::HAlign::Left, true);
+    title.SetShadow({0, -5}, Color(0, 0, 0, 0.3f));
+    auto& medal = Make<MenuIcon>("Trophy", top, {90, 90}, {400, -230});
+    medal.SetShape(MenuIcon::Shape::Trophy);
+    medal.SetColor(GOLD);
+    medal.SetRaycastTarget(false);
+
+    auto& tabs = Group("Tabs", top, {700, 88}, {0, -350});
+    auto& group = tabs.AddComponent<ui::ToggleGroup>();
+    group.SetAllowSwitchOff(false);
+    const struct {
+        const char* name;
+        const char* caption;
+        AchievementType type;
+        float x;
+    } tabDefs[] = {{"Awards", "Awards", AchievementType::Once, -165},
+                   {"Daily", "Daily", AchievementType::RepeatDaily, 165}};
+    engine::Ref<AchievementListSceneController> self(&screen);
+    for (const auto& def : tabDefs) {
+        auto& toggle = BuildTab(tabs, def.name, def.caption, {def.x, 0}, group);
+        auto& view = BuildList(root, std::string(def.name) + "List", def.type);
+        screen.tabButtons.emplace_back(&toggle);
+        screen.tabContents.emplace_back(&view.GetGameObject());
+        screen.achievementListView.emplace_back(&view);
+        toggle.onValueChanged.Add([self](bool) {
+            if (auto* controller = self.Get()) controller->OnTabChanged();
+        });
+    }
+    screen.tabButtons[0]->SetIsOn(true, false);
+    return &screen;
+}
+
+AchievementBanner& AchievementBanner::Build(GameObject& parent) {
+    auto& holder = Make<ui::Widget>("AchievementBanner", parent, {1000, 180}, {0, 0});
+    holder.SetAnchors({0.5f, 1}, {0.5f, 1});
+    holder.SetPivot({0.5f, 1});
+    holder.SetAnchoredPosition({0, -40});
+    holder.SetRaycastTarget(false);
+    auto& banner = holder.GetGameObject().AddComponent<AchievementBanner>();
+    auto& card = Box("Panel", holder.GetGameObject(), {1000, 180}, {0, 0}, CARD, 40);
+    Box("Stripe", card.GetGameObject(), {1000, 12}, {0, -84}, VIOLET, 6);
+    auto& medal = Box("Medal", card.GetGameObject(), {124, 124}, {-400, 0}, GOLD, 62);
+    auto& trophy = Make<MenuIcon>("Trophy", medal.GetGameObject(), {70, 70}, {0, 0});
+    trophy.SetShape(MenuIcon::Shape::Trophy);
+    trophy.SetColor(Color::FromBytes(170, 110, 20));
+    trophy.SetRaycastTarget(false);
+    Text("Caption", card.GetGameObject(), "Achievement unlocked!", 28, {700, 40}, {-30, 52}, VIOLET, engine::HAlign::Left, true);
+    banner.txtTitle = &Text("Title", card.GetGameObject(), "", 44, {700, 58}, {-30, 4}, INK, engine::HAlign::Left, true);
+    banner.txtDescription =
+        &Text("Description", card.GetGameObject(), "", 30, {700, 44}, {-30, -44}, MUTED, engine::HAlign::Left);
+    banner.panel = &card.GetGameObject();
+    card.GetGameObject().SetActive(false);
+    return banner;
+}
+
+}  // namespace Nuvo::Keyrun
