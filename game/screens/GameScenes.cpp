@@ -11,6 +11,7 @@
 #include "game/player/ProfileHelper.h"
 #include "game/screens/ChooseLanguagePopUp.h"
 #include "game/screens/FeedbackPopupController.h"
+#include "game/screens/AchievementListSceneController.h"
 #include "game/screens/HomeSceneController.h"
 #include "game/screens/KeyrunSceneManager.h"
 #include "game/screens/MainMenuController.h"
@@ -107,6 +108,7 @@ void RegisterGameScenes() {
     RatingPopUpController::RegisterScene();
     FeedbackPopupController::RegisterScene();
     DailyRewardPopUp::RegisterScene();
+    AchievementListSceneController::RegisterScene();
     // --- Further screens register here ---
 }
 
