@@ -277,7 +277,10 @@ void LocalizationHelper::CreateDictionary(const Grid& grid) {
     }
 }
 
-const std::vector<std::string>& LocalizationHelper::AvailableLanguages() { return S().availableLanguageList; }
+const std::vector<std::string>& LocalizationHelper::AvailableLanguages() {
+    Instance();
+    return S().availableLanguageList;
+}
 
 std::map<std::string, LabelMaterial>& LocalizationHelper::FontMaterials() { return S().fontMaterialDictionary; }
 

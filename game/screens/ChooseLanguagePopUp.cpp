@@ -57,10 +57,12 @@ ChooseLanguageItemView& BuildRow(GameObject& parent, const std::string& language
     globe.SetShape(MenuIcon::Shape::Globe);
     globe.SetColor(Color::White());
 
-    auto& name = look::Text("Name", object, language, 44, {440, 56}, {-ROW_WIDTH / 2 + 360, 18}, look::INK, true,
+    const float nameY = NativeName(language) != language ? 18 : 0;
+    auto& name = look::Text("Name", object, language, 44, {440, 56}, {-ROW_WIDTH / 2 + 360, nameY}, look::INK, true,
                             engine::HAlign::Left);
     view.lbLanguage = &name;
-    look::Text("Native", object, NativeName(language), 30, {440, 40}, {-ROW_WIDTH / 2 + 360, -30}, look::MUTED, false,
+    if (NativeName(language) != language)
+        look::Text("Native", object, NativeName(language), 30, {440, 40}, {-ROW_WIDTH / 2 + 360, -30}, look::MUTED, false,
                engine::HAlign::Left);
 
     // Not chosen: an empty ring. Chosen: a cyan disc with a check over it.
@@ -110,12 +112,13 @@ ui::SceneController* ChooseLanguagePopUp::BuildScene(GameObject& layer) {
     auto& ribbon = look::Box("Ribbon", body, {CARD_WIDTH, 250}, {0, top - 125}, look::VIOLET, 56);
     look::Box("Square", ribbon.GetGameObject(), {CARD_WIDTH, 60}, {0, -95}, look::VIOLET, 0);
     look::Box("Glow", ribbon.GetGameObject(), {CARD_WIDTH - 40, 100}, {0, 55}, Color(1, 1, 1, 0.12f), 50);
-    auto& badge = look::Box("Badge", ribbon.GetGameObject(), {120, 120}, {0, 52}, look::GOLD, 60);
+    auto& halo = look::Box("Halo", ribbon.GetGameObject(), {150, 150}, {0, 120}, look::VIOLET, 75);
+    auto& badge = look::Box("Badge", halo.GetGameObject(), {124, 124}, {0, 0}, look::GOLD, 62);
     auto& globe = look::Make<MenuIcon>("Globe", badge.GetGameObject(), {78, 78}, {0, 0});
     globe.SetShape(MenuIcon::Shape::Globe);
     globe.SetColor(look::INK);
     auto& title = KeyedText("Title", ribbon.GetGameObject(), "pu_language_title", "Language", 62, {700, 80},
-                            {0, -50}, Color::White(), true);
+                            {0, -30}, Color::White(), true);
     title.SetShadow({0, -4}, Color(0, 0, 0, 0.3f));
     KeyedText("Subtitle", body, "pu_language_subtitle", "Pick the language for the game's texts", 34, {760, 50},
               {0, top - 290}, look::MUTED, false);
