@@ -77,6 +77,31 @@ void ShareHelper::TakeScreenshot(const std::string& filePath, bool saveToDisk) {
     }));
 }
 
+void ShareHelper::FetchDeathScreenshot(std::function<void(engine::Sprite)> completion) {
+    StartOnRoot(ConstructScreenshotTexture(true, [completion = std::move(completion)](engine::Image image) {
+        if (!completion) return;
+        completion(image.Empty() ? engine::Sprite() : CreateScreenshotSprite(engine::Texture::FromImage(std::move(image), "screenshot")));
+    }));
+}
+
+engine::Sprite ShareHelper::GetScreenshot(const std::string& filePath) {
+    auto text = engine::SafeFile::Read(filePath);
+    if (!text) return {};
+    return CreateScreenshotSprite(std::vector<uint8_t>(text->begin(), text->end()));
+}
+
+engine::Sprite ShareHelper::CreateScreenshotSprite(const engine::Texture& texture) {
+    if (!texture) return {};
+    return engine::Sprite::Create(texture, {}, {0.5f, 0.5f}, engine::Sprite::DEFAULT_PIXELS_PER_UNIT);
+}
+
+engine::Sprite ShareHelper::CreateScreenshotSprite(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) return {};
+    auto decoded = engine::ImageCodec::Decode(bytes, "screenshot");
+    if (!decoded) return {};
+    return CreateScreenshotSprite(engine::Texture::FromImage(std::move(decoded.image), "screenshot"));
+}
+
 engine::Routine ShareHelper::ConstructScreenshotTexture(bool fromRenderTexture,
                                                         std::function<void(engine::Image)> completion) {
     co_await engine::NextFrame{};  // the frame in progress has been drawn

@@ -7,11 +7,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/Singleton.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/Sprite.h"
 #include "platform/engine/render/Image.h"
 #include "platform/engine/render/OffscreenTarget.h"
 
@@ -40,6 +42,15 @@ public:
     void ShowShareVideo(const std::string& customMessage = "");
     // Reads the screen at the end of this frame; with saveToDisk, writes it as PNG to filePath.
     void TakeScreenshot(const std::string& filePath, bool saveToDisk);
+
+    // The frame the last ShowShareScreen kept, as a sprite (invalid when none was drawn).
+    void FetchDeathScreenshot(std::function<void(engine::Sprite)> completion);
+    // A picture file as a sprite; invalid when it is missing or not a picture.
+    engine::Sprite GetScreenshot(const std::string& filePath);
+    // A sprite over the whole picture, pivot at its centre, 100 pixels per unit.
+    static engine::Sprite CreateScreenshotSprite(const engine::Texture& texture);
+    // None (an invalid sprite) for empty bytes or bytes that are not a picture.
+    static engine::Sprite CreateScreenshotSprite(const std::vector<uint8_t>& bytes);
 
     // The scene's main camera, looked up again once the cached one is gone.
     engine::Camera* MainCamera();

@@ -127,6 +127,23 @@ TEST_F(ShareBridgeTest, WithoutAnAdapterNothingIsShared) {
     EXPECT_TRUE(Utils()->Shares().empty());
 }
 
+TEST_F(ShareBridgeTest, ScreenshotSpritesCoverTheWholePicture) {
+    EXPECT_FALSE(ShareHelper::CreateScreenshotSprite(std::vector<uint8_t>{}));
+    EXPECT_FALSE(ShareHelper::CreateScreenshotSprite(std::vector<uint8_t>{'n', 'o', 'p', 'e'}));
+    EXPECT_FALSE(ShareHelper::Instance()->GetScreenshot(engine::Paths::PersistentDataPath() + "/missing.png"));
+
+    auto png = engine::ImageCodec::EncodePng(engine::Image(8, 6, engine::Rgba8{10, 20, 30, 255}));
+    ASSERT_TRUE(png);
+    engine::SafeFile::Write(DefaultPath(), std::string_view(reinterpret_cast<const char*>(png.bytes.data()), png.bytes.size()));
+    auto sprite = ShareHelper::Instance()->GetScreenshot(DefaultPath());
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite.GetRect().w, 8);
+    EXPECT_EQ(sprite.GetRect().h, 6);
+    EXPECT_EQ(sprite.Pivot().x, 0.5f);
+    EXPECT_EQ(sprite.Pivot().y, 0.5f);
+    EXPECT_EQ(sprite.PixelsPerUnit(), 100.0f);
+}
+
 TEST(ShareEventsTest, AnswersAreReadLeniently) {
     struct Case {
         const char* answer;
