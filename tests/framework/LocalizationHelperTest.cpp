@@ -180,6 +180,15 @@ TEST_F(LocalizationHelperTest, FontsPerLanguageFromTheSettingsFolder) {
     EXPECT_TRUE(LogLines().Contains("Localization settings 'Broken.json' are not readable"));
 }
 
+TEST_F(LocalizationHelperTest, ShippedSettingsNameAFontForEachLanguage) {
+    engine::Resources::SetSearchPaths({engine::Paths::AssetsPath()});
+    auto* loc = LocalizationHelper::Instance();
+    EXPECT_EQ(loc->GetLanguageDefaultFontAsset("English"), "Fonts/fontLatin");
+    EXPECT_EQ(loc->GetLanguageDefaultFontAsset("Japanese"), "Fonts/fontJapanese");
+    EXPECT_EQ(loc->GetLanguageDefaultFontAsset("Korean"), "Fonts/fontKorean");
+    EXPECT_EQ(loc->GetLanguageDefaultFontAsset("Arabic"), "Fonts/fontLatin");
+}
+
 TEST(LocalizationReverseText, ArabicOrderKeepsPlaceholdersAndTags) {
     struct Case {
         std::string text, reversed;
