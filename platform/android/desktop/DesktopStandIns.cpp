@@ -8,6 +8,7 @@
 #include "platform/android/desktop/LocaleStandIn.h"
 #include "platform/android/desktop/LocalyticsStandIn.h"
 #include "platform/android/desktop/PlayerStandIn.h"
+#include "platform/android/desktop/ScreenRecordingStandIn.h"
 #include "platform/android/desktop/SecureSettingsStandIn.h"
 #include "platform/android/desktop/ShareUtilsStandIn.h"
 
@@ -24,6 +25,7 @@ void RegisterDesktopStandIns() {
     RegisterLocalyticsStandIn();
     RegisterLocalNotificationStandIn();
     RegisterShareUtilsStandIn();
+    RegisterScreenRecordingStandIns();
 }
 
 }  // namespace android

@@ -232,6 +232,8 @@ TEST_F(AndroidAdaptersTest, TheRecorderCallsTheNativeClass) {
 }
 
 TEST_F(AndroidAdaptersTest, WithoutTheNativeClassesTheAdaptersLogAndFallBack) {
+    android::JavaRegistry::Unregister(Vantor::PluginNames::SCREEN_RECORDING_PLUGIN);
+    android::JavaRegistry::Unregister(Vantor::PluginNames::PERMISSION_HELPER);
     Vantor::AndroidScreenRecordingPlugin p;
     p.StartRecording();
     EXPECT_TRUE(LogLines().Contains("StartRecording: Plugin=null", engine::LogLevel::Error));
