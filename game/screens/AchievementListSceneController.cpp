@@ -53,7 +53,7 @@ void AchievementListSceneController::OnSceneChange(Scenes target) {
 void AchievementListSceneController::OnTabChanged() {
     for (size_t i = 0; i < tabButtons.size(); ++i) {
         auto* toggle = tabButtons[i].Get();
-        if (!toggle || !toggle->GetGameObject().ActiveInHierarchy()) continue;
+        if (!toggle || !toggle->GetGameObject().ActiveSelf()) continue;
         auto* content = i < tabContents.size() ? tabContents[i].Get() : nullptr;
         auto* view = i < achievementListView.size() ? achievementListView[i].Get() : nullptr;
         if (toggle->IsOn()) {

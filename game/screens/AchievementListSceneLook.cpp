@@ -196,7 +196,7 @@ std::shared_ptr<const engine::AnimatorController> TabController() {
 ui::Toggle& BuildTab(GameObject& parent, const std::string& name, const std::string& caption, Vec2 at,
                      ui::ToggleGroup& group) {
     auto& back = Make<ui::Image>(name, parent, {300, 88}, at);
-    back.SetColor(Color(0, 0, 0, 0.32f));
+    back.SetColor(Color::FromBytes(30, 24, 70));  // opaque: a widget's alpha carries to its children
     back.SetCornerRadius(44);
     auto& lit = Box("On", back.GetGameObject(), {300, 88}, {0, 0}, CYAN, 44);
     auto& toggle = back.GetGameObject().AddComponent<ui::Toggle>();
@@ -259,15 +259,15 @@ ui::SceneController* AchievementListSceneController::BuildScene(GameObject& laye
     topWidget.SetSizeDelta({0, LIST_TOP});
     topWidget.SetAnchoredPosition({0, 0});
     topWidget.SetRaycastTarget(false);
-    auto& title = Text("Title", top, "Achievements", 76, {700, 110}, {-130, -230}, Color::White(),
+    auto& title = Text("Title", top, "Achievements", 76, {700, 110}, {-130, -5}, Color::White(),
                        engine::HAlign::Left, true);
     title.SetShadow({0, -5}, Color(0, 0, 0, 0.3f));
-    auto& medal = Make<MenuIcon>("Trophy", top, {90, 90}, {400, -230});
+    auto& medal = Make<MenuIcon>("Trophy", top, {90, 90}, {400, -5});
     medal.SetShape(MenuIcon::Shape::Trophy);
     medal.SetColor(GOLD);
     medal.SetRaycastTarget(false);
 
-    auto& tabs = Group("Tabs", top, {700, 88}, {0, -350});
+    auto& tabs = Group("Tabs", top, {700, 88}, {0, -135});
     auto& group = tabs.AddComponent<ui::ToggleGroup>();
     group.SetAllowSwitchOff(false);
     const struct {

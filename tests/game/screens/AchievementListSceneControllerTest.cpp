@@ -1,0 +1,220 @@
+#include "game/screens/AchievementListSceneController.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/foundation/CSVReader.h"
+#include "game/player/AchievementHelper.h"
+#include "game/player/GameManager.h"
+#include "game/player/ProfileHelper.h"
+#include "game/player/SessionDataModel.h"
+#include "game/screens/AchievementBanner.h"
+#include "game/screens/AchievementItemView.h"
+#include "game/screens/AchievementListView.h"
+#include "game/screens/SceneManager.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/render/ImageCodec.h"
+#include "platform/ui/RecycledList.h"
+#include "platform/ui/SceneNavigator.h"
+#include "platform/ui/Widget.h"
+#include "tests/game/screens/StartupWorld.h"
+#include "tests/support/SoftwareRenderTarget.h"
+#include "tests/support/WorldFixture.h"
+
+namespace {
+
+using engine::GameObject;
+using Nuvo::Keyrun::AchievementBanner;
+using Nuvo::Keyrun::AchievementItemView;
+using Nuvo::Keyrun::AchievementListSceneController;
+using Nuvo::Keyrun::AchievementListView;
+using Nuvo::Keyrun::GameManager;
+using Nuvo::Keyrun::ProfileHelper;
+using Nuvo::Keyrun::SceneManager;
+using ProjectConstants::Scenes;
+
+std::filesystem::path ScreenshotDir() {
+    if (const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR"); dir && *dir) return dir;
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path("screenshots") : exe.parent_path().parent_path() / "screenshots";
+}
+
+void SavePng(const engine::Image& image, const std::string& name) {
+    const auto png = engine::ImageCodec::EncodePng(image);
+    ASSERT_TRUE(png.Ok()) << png.error;
+    const auto dir = ScreenshotDir();
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
+}
+
+// The app at its home screen with an achievement engine loaded from the shipped tables.
+class AchievementScreenTest : public startuptest::StartupWorld {
+protected:
+    void SetUp() override {
+        StartupWorld::SetUp();
+        Boot();
+        ASSERT_TRUE(ReachHome());
+        helper = &GameObject::Create("Achievements").AddComponent<AchievementHelper>();
+        GameObject::DontDestroyOnLoad(helper->GetGameObject());
+        auto properties = engine::Resources::LoadText("achievementProperties");
+        auto achievements = engine::Resources::LoadText("achievement");
+        ASSERT_TRUE(properties && achievements);
+        CSVReader::LoadFromString(*properties, [this](int i, const std::vector<std::string>& f) {
+            helper->InitPropertyDataLineRead(i, f);
+        });
+        CSVReader::LoadFromString(*achievements, [this](int i, const std::vector<std::string>& f) {
+            helper->InitAchievementDataLineRead(i, f);
+        });
+        helper->DoInitialize();
+    }
+
+    Achievement::AchievementManager& Engine() { return helper->AchievementManager(); }
+
+    void Open() {
+        SceneManager::Instance()->OpenScene(Scenes::AchievementListUI, {}, true, "");
+        Wait(0.6);
+        ASSERT_EQ(nav->CurrentScreen(), "AchievementListUI");
+        screen = dynamic_cast<AchievementListSceneController*>(nav->FindScene("AchievementListUI"));
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(screen->achievementListView.size(), 2u);
+    }
+
+    AchievementListView& View(int tab) { return *screen->achievementListView[static_cast<size_t>(tab)].Get(); }
+    AchievementItemView* Row(int tab, int item) {
+        auto* list = View(tab).itemListContainer.Get();
+        GameObject* row = list ? list->RowOfIndex(item) : nullptr;
+        return row ? row->GetComponent<AchievementItemView>() : nullptr;
+    }
+
+    AchievementHelper* helper = nullptr;
+    AchievementListSceneController* screen = nullptr;
+};
+
+TEST_F(AchievementScreenTest, OpensWithTheLastingAchievementsAndClearsTheAttentionFlag) {
+    GameManager::Instance()->SessionData()->needAttentionAchievement = true;
+    Open();
+    EXPECT_FALSE(GameManager::Instance()->SessionData()->needAttentionAchievement);
+    EXPECT_TRUE(screen->tabContents[0]->ActiveSelf());
+    EXPECT_FALSE(screen->tabContents[1]->ActiveSelf());
+    EXPECT_EQ(View(0).listItemData.size(), 10u);
+    EXPECT_EQ(View(0).minIndex, -9);
+    auto* first = Row(0, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->model->ID, "first_song");
+    EXPECT_TRUE(first->overlay->ActiveSelf());
+    EXPECT_FALSE(first->btnClaim->GetGameObject().ActiveSelf());
+    EXPECT_EQ(first->rewardDetail->iconName, "diamond");
+}
+
+TEST_F(AchievementScreenTest, ProgressCoversWhatIsStillToDo) {
+    Engine().SetPropertyValue("songFinish", 10);
+    Open();
+    auto* fan = Row(0, 1);
+    ASSERT_NE(fan, nullptr);
+    ASSERT_EQ(fan->model->ID, "song_fan");
+    EXPECT_TRUE(fan->progressGroup->ActiveSelf());
+    EXPECT_NEAR(fan->imgProgress->FillAmount(), 1.0f - 10.0f / 25.0f, 1e-5);
+}
+
+TEST_F(AchievementScreenTest, ClaimPaysTheRewardOnceAndShowsTheStamp) {
+    Engine().SetPropertyValue("songFinish", 1);
+    Engine().SetPropertyValue("numTimeContinue", 10);
+    auto* profile = ProfileHelper::Instance();
+    profile->SetCurrentDiamond(5);
+    profile->SetCurrentLife(2);
+    Open();
+    auto* first = Row(0, 0);
+    ASSERT_TRUE(first->model->isUnlocked);
+    EXPECT_TRUE(first->btnClaim->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(first->overlay->ActiveSelf());
+    first->btnClaim->onClick.Invoke();
+    first->btnClaim->onClick.Invoke();
+    EXPECT_EQ(profile->CurrentDiamond(), 7);
+    EXPECT_TRUE(first->completedStamp->ActiveSelf());
+    EXPECT_FALSE(first->btnClaim->GetGameObject().ActiveSelf());
+
+    auto* lives = Row(0, 4);
+    ASSERT_EQ(lives->model->ID, "never_give_up");
+    lives->OnClaimButtonClicked();
+    EXPECT_EQ(profile->CurrentLife(), 5);
+    EXPECT_EQ(profile->CurrentDiamond(), 7);
+}
+
+TEST_F(AchievementScreenTest, TheDailyTabShowsTheDailyAchievementsAndIsRememberedForTheNextVisit) {
+    Open();
+    screen->tabButtons[1]->SetIsOn(true);
+    EXPECT_TRUE(screen->tabContents[1]->ActiveSelf());
+    EXPECT_FALSE(screen->tabContents[0]->ActiveSelf());
+    EXPECT_EQ(screen->cacheAchievement, 1);
+    EXPECT_EQ(View(1).listItemData.size(), 3u);
+    RunFrames(1);
+    EXPECT_EQ(Row(1, 0)->model->ID, "daily_three");
+
+    SceneManager::Instance()->OpenScene(Scenes::HomeUI, {}, true, "");
+    Wait(0.6);
+    Open();
+    EXPECT_TRUE(screen->tabButtons[1]->IsOn());
+    EXPECT_TRUE(screen->tabContents[1]->ActiveSelf());
+}
+
+TEST_F(AchievementScreenTest, WithoutAnEngineTheListIsEmptyAndSaysSo) {
+    GameObject::Destroy(helper->GetGameObject());
+    RunFrames(1);
+    ASSERT_EQ(AchievementHelper::Instance(), nullptr);
+    Open();
+    EXPECT_TRUE(View(0).listItemData.empty());
+    EXPECT_TRUE(View(0).emptyNote->ActiveSelf());
+}
+
+TEST_F(AchievementScreenTest, RenderedScreenShowsCardsProgressAndAClaimButton) {
+    constexpr int W = 540, H = 960;
+    testsupport::SoftwareRenderTarget target(W, H);
+    ASSERT_TRUE(target.Ok());
+    ui::Canvas::SetScreenSize(engine::Vec2{W, H});
+    Engine().SetPropertyValue("songFinish", 12);
+    Engine().SetPropertyValue("numSongPlayed", 3);
+    Engine().SetPropertyValue("totalNoteHit", 640);
+    helper->ClaimAchievement(Engine().GetAchievement("first_song")->Data, nullptr);
+    Engine().SetPropertyValue("numTimeContinue", 10);
+    Open();
+    const auto& image = target.RenderFrame();
+    SavePng(image, "achievements.png");
+
+    // The claim button of the unlocked, unclaimed row is gold.
+    auto* claimable = Row(0, 4);
+    ASSERT_TRUE(claimable->btnClaim->GetGameObject().ActiveInHierarchy());
+    const auto rect = ui::Widget::Of(claimable->btnClaim->GetGameObject())->ScreenRect();
+    const auto gold = target.AtScreen({rect.x + rect.w * 0.15f, rect.y + rect.h * 0.3f});
+    EXPECT_GT(gold.r, 200);
+    EXPECT_LT(gold.b, 140);
+}
+
+// The banner alone.
+class AchievementBannerTest : public testsupport::WorldFixture {};
+
+TEST_F(AchievementBannerTest, ShowsForTwoSecondsAndANewOneRestartsTheTime) {
+    auto& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<ui::Canvas>();
+    auto& banner = AchievementBanner::Build(canvas);
+    EXPECT_FALSE(banner.IsShown());
+    banner.ShowAchievement("First Song", "Finish your first song.");
+    EXPECT_TRUE(banner.IsShown());
+    EXPECT_EQ(banner.txtTitle->Text(), "First Song");
+    RunFrames(90);  // 1.5 s
+    banner.ShowAchievement("Song Fan", "Finish 25 songs.");
+    RunFrames(90);
+    EXPECT_TRUE(banner.IsShown());
+    EXPECT_EQ(banner.txtDescription->Text(), "Finish 25 songs.");
+    RunFrames(40);
+    EXPECT_FALSE(banner.IsShown());
+}
+
+}  // namespace
