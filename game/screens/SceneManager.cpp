@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/ads/VideoAdsHelper.h"
 #include "game/foundation/Message.h"
 #include "game/foundation/MessageBus.h"
 #include "game/play/LevelDataModel.h"
@@ -157,8 +158,8 @@ void SceneManager::OnProgressChangeScene(Scenes scene, ui::SceneData data) {
 void SceneManager::OpenPopup(Scenes popup, ui::SceneData data) {
     const std::string name = SceneNames::GetSceneName(popup);
     if (name == "IAP") {
-        // TODO(older ad helpers): credit the diamond video reward through the video-ad helper.
-        engine::Log::Error("SceneManager: no video-ad helper; the diamond reward is not credited");
+        if (auto* videos = Nuvo::Utils::VideoAdsHelper::Instance())
+            videos->HandleShowResultRewardDiamond(Nuvo::Utils::VideoAdsHelper::ShowResult::Finished);
         return;
     }
     engine::Log::Info("Opening Popup: " + name);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/ads/AdHelper.h"
 #include "game/player/GameConfigModel.h"
 #include "game/player/GameManager.h"
 #include "game/player/ProfileHelper.h"
@@ -39,8 +40,7 @@ void SceneNavigationButton::NavigateToSpecifiedScene() {
             [] {
                 SceneManager::Instance()->CloseScene();
                 Nuvo::Utils::AnalyticsHelper::LogClickItem("Reward ads in Online");
-                // TODO(older ad helpers): show the diamond video through the older ad facade.
-                engine::Log::Warning("SceneNavigationButton: no video-ad helper");
+                Nuvo::Utils::AdHelper::Instance()->ShowVideoRewardAds();
             });
         SceneManager::Instance()->OpenPopup(Scenes::MessageInviteFriends, std::move(model));
         return;
