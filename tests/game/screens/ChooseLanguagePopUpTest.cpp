@@ -122,6 +122,9 @@ TEST_F(ChooseLanguagePopUpTest, OpensWithTheLanguageInEffectMarked) {
     ASSERT_EQ(popup.listLanguage.size(), 3u);
     EXPECT_EQ(Marks(popup), (std::map<std::string, bool>{{"English", false}, {"Japanese", false}, {"Korean", true}}));
     EXPECT_EQ(Row(popup, "Japanese").lbLanguage->Text(), "Japanese");
+    // Names match ignoring case.
+    popup.SelectLanguageController("jAPANESE");
+    EXPECT_EQ(Marks(popup), (std::map<std::string, bool>{{"English", false}, {"Japanese", true}, {"Korean", false}}));
 }
 
 TEST_F(ChooseLanguagePopUpTest, PickingARowSwitchesTextsFontAndMarks) {
@@ -162,6 +165,13 @@ TEST_F(ChooseLanguagePopUpTest, AClosedPopupNoLongerListens) {
     MessageBus::Annouce(std::make_shared<Message>(MessageBusType::LanguageChanged, std::string("Korean")));
     RunFrames(3);
     EXPECT_EQ(EventCount("change language to Korean"), 0);
+
+    // Opened again, it listens again, once.
+    auto& again = Open();
+    MessageBus::Annouce(std::make_shared<Message>(MessageBusType::LanguageChanged, std::string("Korean")));
+    RunFrames(3);
+    EXPECT_EQ(EventCount("change language to Korean"), 1);
+    EXPECT_TRUE(Marks(again)["Korean"]);
 }
 
 TEST_F(ChooseLanguagePopUpTest, AMessageWithoutANameIsRefused) {
