@@ -18,7 +18,7 @@ using engine::GameObject;
 using engine::Vec2;
 namespace look = MenuLook;
 
-constexpr Vec2 CARD_SIZE{980, 1180};
+constexpr Vec2 CARD_SIZE{980, 1000};
 constexpr Vec2 TILE_SIZE{212, 320};
 constexpr float ICON_X = 48;
 
@@ -27,8 +27,8 @@ std::string Say(const char* key, const char* english) {
 }
 
 Vec2 TilePosition(int day) {
-    if (day < 4) return {-345.0f + 230.0f * static_cast<float>(day), 130};
-    return {-230.0f + 230.0f * static_cast<float>(day - 4), -230};
+    if (day < 4) return {-345.0f + 230.0f * static_cast<float>(day), 90};
+    return {-230.0f + 230.0f * static_cast<float>(day - 4), -280};
 }
 
 DailyRewardItemView& BuildTile(GameObject& parent, int day) {
@@ -66,7 +66,7 @@ DailyRewardItemView& BuildTile(GameObject& parent, int day) {
     });
     view.btnClaim = &claim.GetGameObject();
 
-    auto& blur = look::Box("BlurBG", root, TILE_SIZE, {0, 0}, Color(0.09f, 0.07f, 0.22f, 0.45f), 30);
+    auto& blur = look::Box("BlurBG", root, TILE_SIZE, {0, 0}, Color(0.09f, 0.07f, 0.22f, 0.32f), 30);
     view.blurBG = &blur.GetGameObject();
 
     auto& done = look::Make<ui::Widget>("CompletedClaim", root, TILE_SIZE, {0, 0});
@@ -88,9 +88,9 @@ ui::SceneController* DailyRewardPopUp::BuildScene(GameObject& layer) {
     auto& popup = root.AddComponent<DailyRewardPopUp>();
     engine::Ref<DailyRewardPopUp> self(&popup);
 
-    auto& card = look::Box("Card", root, CARD_SIZE, {0, -40}, look::CARD, 56);
+    auto& card = look::Box("Card", root, CARD_SIZE, {0, 0}, look::CARD, 56);
     GameObject& body = card.GetGameObject();
-    look::Box("Shadow", root, CARD_SIZE, {0, -54}, Color(0, 0, 0, 0.25f), 56).GetGameObject().SetSiblingIndex(0);
+    look::Box("Shadow", root, CARD_SIZE, {0, -14}, Color(0, 0, 0, 0.25f), 56).GetGameObject().SetSiblingIndex(0);
 
     auto& ribbon = look::Box("Ribbon", body, {900, 200}, {0, CARD_SIZE.y / 2 - 20}, look::VIOLET, 60);
     look::Box("Glow", ribbon.GetGameObject(), {860, 90}, {0, 44}, Color(1, 1, 1, 0.12f), 45);
@@ -104,7 +104,7 @@ ui::SceneController* DailyRewardPopUp::BuildScene(GameObject& layer) {
                              {0, 4}, Color::White(), true);
     title.SetShadow({0, -4}, Color(0, 0, 0, 0.3f));
     look::Text("Subtitle", body, Say("pu_daily_subtitle", "Come back every day for bigger rewards!"), 38, {860, 60},
-               {0, CARD_SIZE.y / 2 - 190}, look::MUTED, true);
+               {0, CARD_SIZE.y / 2 - 170}, look::MUTED, true);
 
     auto& days = GameObject::Create("Days", &body);
     for (int day = 0; day < DailyRewardRecord::DAY_COUNT; ++day)

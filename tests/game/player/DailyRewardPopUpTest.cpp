@@ -157,7 +157,10 @@ TEST_F(DailyRewardPopUpTest, DaysBeforeTheOfferedOneShowClaimedAndLaterOnesDimme
 }
 
 TEST_F(DailyRewardPopUpTest, ADayWithoutDiamondsMovesTheHeartIntoTheirPlace) {
-    // The shipped remote defaults: day 4 is 0 diamonds and 3 lives.
+    // The remote defaults: day 4 is 0 diamonds and 3 lives.
+    auto* config = GameManager::Instance()->configs.get();
+    config->dailyRewardCoinsList = {5, 7, 9, 0, 5, 7, 10};
+    config->dailyRewardLivesList = {0, 0, 0, 3, 3, 4, 5};
     auto& popup = Open(3);
     auto& day4 = Row(popup, 3);
     EXPECT_EQ(day4.diamondReward, 0);
@@ -176,6 +179,7 @@ TEST_F(DailyRewardPopUpTest, ADayWithoutDiamondsMovesTheHeartIntoTheirPlace) {
     // Day 7: both, side by side.
     EXPECT_EQ(Row(popup, 6).lblDiamond->Text(), "x10");
     EXPECT_EQ(Row(popup, 6).lblHeart->Text(), "x5");
+    EXPECT_EQ(Row(popup, 5).lblHeart->Text(), "x4");
     EXPECT_GT(ui::Widget::Of(*Row(popup, 6).heartObj)->AnchoredPosition().x,
               ui::Widget::Of(*Row(popup, 6).diamondObj)->AnchoredPosition().x);
 }
