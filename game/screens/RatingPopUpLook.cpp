@@ -97,8 +97,8 @@ RatingOptionFeedbackItem& Option(GameObject& parent, int i, const char* key, boo
         item.lbOption = &Localized("Label", object, key, 38, {620, 80}, {50, 0}, look::INK, false, engine::HAlign::Left);
         return item;
     }
-    item.lbOption = &Localized("Label", object, key, 38, {150, 80}, {-220, 0}, look::INK, false, engine::HAlign::Left);
-    auto& field = look::Box("Input", object, {480, 72}, {140, 0}, look::CARD, 36);
+    item.lbOption = &Localized("Label", object, key, 38, {140, 80}, {-200, 0}, look::INK, false, engine::HAlign::Left);
+    auto& field = look::Box("Input", object, {460, 72}, {150, 0}, look::CARD, 36);
     field.SetRaycastTarget(true);
     auto& input = field.GetGameObject().AddComponent<ui::InputField>();
     input.SetTextLabel(&look::Text("Text", field.GetGameObject(), "", 34, {430, 64}, {0, 0}, look::INK, false,
