@@ -43,6 +43,12 @@ protected:
         Boot();
         ASSERT_TRUE(ReachHome());
         Wait(0.5);
+        // Whatever the home screen offers at its first show (a daily reward, a promotion) is closed first.
+        for (int i = 0; i < 5 && !nav->CurrentPopup().empty(); ++i) {
+            nav->CloseTop();
+            Wait(0.5);
+        }
+        ASSERT_EQ(nav->CurrentPopup(), "");
         menu = dynamic_cast<MainMenuController*>(nav->MenuLayer());
         ASSERT_NE(menu, nullptr);
         topRest = menu->TopBar()->GetGameObject().LocalPosition().y;
@@ -245,8 +251,9 @@ TEST_F(MainMenuTest, TabsMarkTheScreenAndNavigate) {
         EXPECT_EQ(SceneManager::Instance()->CurrentScene(), Scenes::SongList);
         EXPECT_TRUE(menu->btns[2]->IsOn());
     }
-    // Tabs whose screen this build lacks cannot be pressed.
-    EXPECT_FALSE(menu->btns[4]->Interactable());
+    // Tabs whose screen this build lacks cannot be pressed (the online room has none).
+    EXPECT_FALSE(menu->btns[1]->Interactable());
+    EXPECT_TRUE(menu->btns[0]->Interactable());
 }
 
 TEST_F(MainMenuTest, OfflineConfigurationHidesTheOnlineTab) {
