@@ -179,14 +179,20 @@ ui::SceneController* RatingPopUpController::BuildScene(GameObject& layer) {
 
     // Before the options: the rate button.
     GameObject& rateGroup = Group("RateGroup", face);
+    // A little keyboard over the rate button.
+    auto& keys = look::Box("Keys", rateGroup, {600, 170}, {0, -50}, look::VIOLET, 30);
+    for (int k = 0; k < 7; ++k)
+        look::Box("White" + std::to_string(k), keys.GetGameObject(), {74, 140}, {(float(k) - 3) * 80, -3}, look::CARD, 10);
+    for (int k : {0, 1, 3, 4, 5})
+        look::Box("Black" + std::to_string(k), keys.GetGameObject(), {44, 84}, {(float(k) - 2.5f) * 80, 25}, look::INK, 8);
     ui::Label* rateText = nullptr;
-    auto& rate = look::PillButton("RateButton", rateGroup, {440, 130}, {0, -150}, look::CYAN, look::CYAN_LIGHT,
+    auto& rate = look::PillButton("RateButton", rateGroup, {440, 130}, {0, -260}, look::CYAN, look::CYAN_LIGHT,
                                   look::INK, &rateText);
     rateText->SetLocalizationKey("pu_rate_btn_rate");
     rate.onClick.Add([self] {
         if (self) self->RatingClick();
     });
-    Localized("Hint", rateGroup, "pu_rate_hint", 34, {760, 60}, {0, -320}, look::MUTED);
+    Localized("Hint", rateGroup, "pu_rate_hint", 34, {760, 60}, {0, -420}, look::MUTED);
 
     // The feedback options and the send button.
     GameObject& options = Group("Options", face);

@@ -287,6 +287,14 @@ TEST_F(RatingPopUpTest, RenderedWithOptions) {
     testsupport::SoftwareRenderTarget target(540, 960);
     ASSERT_TRUE(target.Ok());
     auto& popup = Open();
+    auto save = [](const engine::Image& image, const char* name) {
+        const auto png = engine::ImageCodec::EncodePng(image);
+        ASSERT_TRUE(png.Ok()) << png.error;
+        std::filesystem::create_directories(ScreenshotDir());
+        std::ofstream(ScreenshotDir() / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
+    };
+    save(target.RenderFrame(), "ratepopup-start.png");
     TapStar(popup, 2);
     Seconds(0.5);
     Tap(popup.listRatingOption[1]->GetGameObject());
