@@ -10,8 +10,8 @@ namespace Vantor {
 namespace {
 
 // Runs work on the main thread while the helper that asked still lives.
-void OnMain(const std::shared_ptr<int>& life, std::function<void()> work) {
-    engine::MainThread::Post([weak = std::weak_ptr<int>(life), work = std::move(work)] {
+void OnMain(const std::weak_ptr<int>& life, std::function<void()> work) {
+    engine::MainThread::Post([weak = life, work = std::move(work)] {
         if (weak.lock()) work();
     });
 }
@@ -21,7 +21,8 @@ void OnMain(const std::shared_ptr<int>& life, std::function<void()> work) {
 void AnalyticsSdkHelper::Initialize() {
     EventCenter::RegisterEvent<OnOptOutEvent>(EventCenter::EventCallback(this, &AnalyticsSdkHelper::OptOut));
 
-    auto life = life_;
+    // The SDK keeps these handlers: they hold the helper's life weakly, so none outlives it.
+    std::weak_ptr<int> life = life_;
     sdk::AnalyticsSdk::AddTokenReceived([life](const std::string& token) {
         OnMain(life, [token] { VtDebug::Log(TAG, "Received Registration Token: " + token); });
     });

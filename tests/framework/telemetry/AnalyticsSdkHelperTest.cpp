@@ -177,4 +177,19 @@ TEST_F(AnalyticsSdkHelperTest, EventsLoggedWhileTheAnswerIsInFlightAreNeitherLos
     EXPECT_EQ(Sent(), expected);
 }
 
+TEST_F(AnalyticsSdkHelperTest, AnAnswerArrivingAfterTheHelperIsGoneIsDropped) {
+    AnalyticsSdk::HoldChecks(true);
+    {
+        AnalyticsSdkHelper gone;
+        gone.Initialize();
+        gone.LogEvent("app_launch");
+        Vantor::EventCenter::UnregisterEvent<Vantor::OnOptOutEvent>(
+            Vantor::EventCenter::EventCallback(&gone, &AnalyticsSdkHelper::OptOut));
+    }
+    Answer();
+    auto got = AnalyticsSdk::Snapshot();
+    EXPECT_EQ(got.analyticsCollection, std::nullopt);
+    EXPECT_TRUE(got.events.empty());
+}
+
 }  // namespace
