@@ -1,0 +1,68 @@
+#include "tools/FPS.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "tests/support/WorldFixture.h"
+
+namespace {
+
+class FPSTest : public testsupport::WorldFixture {
+protected:
+    void SetUp() override {
+        WorldFixture::SetUp();
+        ui::Canvas::SetScreenSize(engine::Vec2{1080, 1920});
+    }
+    void TearDown() override {
+        ui::Canvas::SetScreenSize(std::nullopt);
+        WorldFixture::TearDown();
+    }
+};
+
+TEST_F(FPSTest, WakesHiddenSizedToTheScreenAndSmoothsOnlyWhileShown) {
+    auto& fps = engine::GameObject::Create("FPS").AddComponent<FPS>();
+    EXPECT_EQ(FPS::Instance(), &fps);
+    EXPECT_FALSE(fps.Enabled());
+    EXPECT_EQ(fps.w, 1080);
+    EXPECT_EQ(fps.h, 1920);
+    EXPECT_EQ(fps.rect.height, 38);
+    EXPECT_EQ(fps.style.fontSize, 38);
+    EXPECT_EQ(fps.style.r, 1);
+    EXPECT_EQ(fps.style.g, 0);
+
+    RunFrames(30);
+    EXPECT_EQ(fps.deltaTime, 0);
+    FPS::SetVisible(true);
+    RunFrames(120);
+    EXPECT_EQ(fps.Text(), "16.7 ms (60 fps)");
+    FPS::SetVisible(false);
+    const float held = fps.deltaTime;
+    RunFrames(30, 1.0 / 10);
+    EXPECT_EQ(fps.deltaTime, held);
+}
+
+TEST_F(FPSTest, SmoothingMovesATenthOfTheWayEachFrame) {
+    auto& fps = engine::GameObject::Create("FPS").AddComponent<FPS>();
+    fps.Smooth(0.1f);
+    EXPECT_FLOAT_EQ(fps.deltaTime, 0.01f);
+    fps.Smooth(0.1f);
+    EXPECT_FLOAT_EQ(fps.deltaTime, 0.019f);
+    EXPECT_EQ(FPS().Text(), "0.0 ms (0 fps)");  // before any frame: no division by zero
+}
+
+TEST_F(FPSTest, TheLastOneToWakeIsTheOneSwitched) {
+    auto& first = engine::GameObject::Create("A").AddComponent<FPS>();
+    auto& second = engine::GameObject::Create("B").AddComponent<FPS>();
+    FPS::SetVisible(true);
+    EXPECT_FALSE(first.Enabled());
+    EXPECT_TRUE(second.Enabled());
+    engine::GameObject::Destroy(second.GetGameObject());
+    RunFrames(1);
+    FPS::SetVisible(true);  // none left to switch
+    EXPECT_FALSE(first.Enabled());
+}
+
+}  // namespace
