@@ -66,3 +66,42 @@ TEST_F(FPSTest, TheLastOneToWakeIsTheOneSwitched) {
 }
 
 }  // namespace
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/render/ImageCodec.h"
+#include "tests/support/SoftwareRenderTarget.h"
+
+namespace {
+
+TEST_F(FPSTest, RenderedOverlayIsRedTextInTheTopLeftCorner) {
+    constexpr int W = 540, H = 960;
+    testsupport::SoftwareRenderTarget target(W, H);
+    ASSERT_TRUE(target.Ok());
+    if (!ui::ImGuiLayer::Available()) GTEST_SKIP() << "built without the GUI library";
+    ui::Canvas::SetScreenSize(engine::Vec2{W, H});
+    engine::GameObject::Create("FPS").AddComponent<FPS>();
+    FPS::SetVisible(true);
+    RunFrames(60);
+    const auto& image = target.RenderFrame();
+    int red = 0, elsewhere = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const auto p = image.At(x, y);
+            if (p.r > 180 && p.g < 80 && p.b < 80) (y < H * 2 / 100 + 4 ? red : elsewhere)++;
+        }
+    EXPECT_GT(red, 20);
+    EXPECT_EQ(elsewhere, 0);
+    const char* env = std::getenv("KEYRUN_SCREENSHOT_DIR");
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto dir = env && *env ? std::filesystem::path(env) : exe.parent_path().parent_path() / "screenshots";
+    std::filesystem::create_directories(dir);
+    const auto png = engine::ImageCodec::EncodePng(image);
+    std::ofstream(dir / "fps_overlay.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
+}
+
+}  // namespace
