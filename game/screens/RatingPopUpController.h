@@ -7,8 +7,9 @@
 //
 // Four stars or more open the store page 0.5 s later and close the popup; one to three reveal the
 // feedback options (the default clip of showFeedbackOption). The send button fades in while an option is
-// checked. Sending counts the attempt ("RateAttemptCount"), logs it and closes 1.5 s later. Each enabling
-// resets the popup: no stars, an empty label, every option off.
+// checked; an option changed during a fade is caught up once the fade is over. Sending (once per opening)
+// counts the attempt ("RateAttemptCount"), logs it and closes 1.5 s later; the checked options' comments
+// stay in memory only. Each enabling resets the popup: no stars, an empty label, every option off.
 //
 // The delayed steps run on the default scheduler and outlive the popup's closing, but a close they make
 // is only for the opening that started them, and only while this popup is the top scene; the store page

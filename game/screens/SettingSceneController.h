@@ -7,7 +7,8 @@
 //
 // Each enabling slides the tab in ("showtoleft") and follows the navigation's animated changes, which
 // slide it out ("hidetoright"). The back key asks for the exit box. The sound switch mutes the effects
-// (only the menu tune obeys it); the language button opens the language popup.
+// (only the menu tune obeys it); the language button opens the language popup, and its entry shows the
+// language in effect (read when the screen is activated and when it gets the focus back).
 #include <string>
 
 #include "game/screens/ProjectConstants.h"
