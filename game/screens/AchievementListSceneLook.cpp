@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Localization.h"
 #include "platform/ui/RecycledList.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Toggle.h"
@@ -51,6 +52,10 @@ constexpr float ROW_PITCH = 214;
 constexpr float LIST_TOP = 430;
 constexpr int PREMADE_ROWS = 8;
 constexpr float SLIDE = 1080;
+
+std::string Say(const char* key, const char* english) {
+    return ui::Localization::Exists(key) ? ui::Localization::Get(key) : std::string(english);
+}
 
 template <class T>
 T& Make(const std::string& name, GameObject& parent, Vec2 size, Vec2 position) {
@@ -142,7 +147,7 @@ GameObject& BuildRow(GameObject& content) {
     claim.SetColor(GOLD);
     claim.SetCornerRadius(38);
     Box("Shine", claim.GetGameObject(), {164, 26}, {0, 16}, Color(1, 1, 1, 0.28f), 13);
-    Text("Text", claim.GetGameObject(), "Claim", 36, {200, 76}, {0, 0}, INK, engine::HAlign::Center, true);
+    Text("Text", claim.GetGameObject(), Say("ach_claim", "Claim"), 36, {200, 76}, {0, 0}, INK, engine::HAlign::Center, true);
     auto& button = claim.GetGameObject().AddComponent<ui::Button>();
     button.SetColors(Color::White(), Color(0.85f, 0.8f, 0.7f, 1), Color(0.8f, 0.8f, 0.8f, 0.6f));
     engine::Ref<AchievementItemView> self(&row);
@@ -152,7 +157,7 @@ GameObject& BuildRow(GameObject& content) {
     row.btnClaim = &button;
 
     auto& stamp = Box("Completed", object, {200, 76}, {318, -48}, GREEN, 38);
-    Text("Text", stamp.GetGameObject(), "Done \xE2\x9C\x93", 34, {200, 76}, {0, 0}, Color::White(),
+    Text("Text", stamp.GetGameObject(), Say("ach_done", "Done") + " \xE2\x9C\x93", 34, {200, 76}, {0, 0}, Color::White(),
          engine::HAlign::Center, true);
     row.completedStamp = &stamp.GetGameObject();
 
@@ -232,7 +237,7 @@ AchievementListView& BuildList(GameObject& root, const std::string& name, Achiev
     auto& view = viewport.AddComponent<AchievementListView>();
     view.itemListContainer = &list;
     view.achievementType = type;
-    auto& empty = Text("Empty", viewport, "Achievements are on their way \xE2\x99\xAA", 40, {900, 100}, {0, 0}, SOFT);
+    auto& empty = Text("Empty", viewport, Say("ach_empty", "Achievements are on their way") + " \xE2\x99\xAA", 40, {900, 100}, {0, 0}, SOFT);
     empty.GetGameObject().SetActive(false);
     view.emptyNote = &empty.GetGameObject();
     return view;
@@ -259,7 +264,7 @@ ui::SceneController* AchievementListSceneController::BuildScene(GameObject& laye
     topWidget.SetSizeDelta({0, LIST_TOP});
     topWidget.SetAnchoredPosition({0, 0});
     topWidget.SetRaycastTarget(false);
-    auto& title = Text("Title", top, "Achievements", 76, {700, 110}, {-130, -5}, Color::White(),
+    auto& title = Text("Title", top, Say("ach_title", "Achievements"), 76, {700, 110}, {-130, -5}, Color::White(),
                        engine::HAlign::Left, true);
     title.SetShadow({0, -5}, Color(0, 0, 0, 0.3f));
     auto& medal = Make<MenuIcon>("Trophy", top, {90, 90}, {400, -5});
@@ -272,14 +277,15 @@ ui::SceneController* AchievementListSceneController::BuildScene(GameObject& laye
     group.SetAllowSwitchOff(false);
     const struct {
         const char* name;
+        const char* key;
         const char* caption;
         AchievementType type;
         float x;
-    } tabDefs[] = {{"Awards", "Awards", AchievementType::Once, -165},
-                   {"Daily", "Daily", AchievementType::RepeatDaily, 165}};
+    } tabDefs[] = {{"Awards", "ach_tab_awards", "Awards", AchievementType::Once, -165},
+                   {"Daily", "ach_tab_daily", "Daily", AchievementType::RepeatDaily, 165}};
     engine::Ref<AchievementListSceneController> self(&screen);
     for (const auto& def : tabDefs) {
-        auto& toggle = BuildTab(tabs, def.name, def.caption, {def.x, 0}, group);
+        auto& toggle = BuildTab(tabs, def.name, Say(def.key, def.caption), {def.x, 0}, group);
         auto& view = BuildList(root, std::string(def.name) + "List", def.type);
         screen.tabButtons.emplace_back(&toggle);
         screen.tabContents.emplace_back(&view.GetGameObject());
@@ -300,16 +306,16 @@ AchievementBanner& AchievementBanner::Build(GameObject& parent) {
     holder.SetRaycastTarget(false);
     auto& banner = holder.GetGameObject().AddComponent<AchievementBanner>();
     auto& card = Box("Panel", holder.GetGameObject(), {1000, 180}, {0, 0}, CARD, 40);
-    Box("Stripe", card.GetGameObject(), {1000, 12}, {0, -84}, VIOLET, 6);
+    Box("Stripe", card.GetGameObject(), {860, 8}, {0, -78}, VIOLET, 4);
     auto& medal = Box("Medal", card.GetGameObject(), {124, 124}, {-400, 0}, GOLD, 62);
     auto& trophy = Make<MenuIcon>("Trophy", medal.GetGameObject(), {70, 70}, {0, 0});
     trophy.SetShape(MenuIcon::Shape::Trophy);
     trophy.SetColor(Color::FromBytes(170, 110, 20));
     trophy.SetRaycastTarget(false);
-    Text("Caption", card.GetGameObject(), "Achievement unlocked!", 28, {700, 40}, {-30, 52}, VIOLET, engine::HAlign::Left, true);
-    banner.txtTitle = &Text("Title", card.GetGameObject(), "", 44, {700, 58}, {-30, 4}, INK, engine::HAlign::Left, true);
+    Text("Caption", card.GetGameObject(), Say("ach_unlocked", "Achievement unlocked!"), 28, {640, 40}, {10, 52}, VIOLET, engine::HAlign::Left, true);
+    banner.txtTitle = &Text("Title", card.GetGameObject(), "", 44, {640, 58}, {10, 4}, INK, engine::HAlign::Left, true);
     banner.txtDescription =
-        &Text("Description", card.GetGameObject(), "", 30, {700, 44}, {-30, -44}, MUTED, engine::HAlign::Left);
+        &Text("Description", card.GetGameObject(), "", 30, {640, 44}, {10, -40}, MUTED, engine::HAlign::Left);
     banner.panel = &card.GetGameObject();
     card.GetGameObject().SetActive(false);
     return banner;

@@ -217,4 +217,23 @@ TEST_F(AchievementBannerTest, ShowsForTwoSecondsAndANewOneRestartsTheTime) {
     EXPECT_FALSE(banner.IsShown());
 }
 
+TEST_F(AchievementBannerTest, RenderedBannerIsAWhiteCardAtTheTop) {
+    constexpr int W = 540, H = 960;
+    testsupport::SoftwareRenderTarget target(W, H);
+    ASSERT_TRUE(target.Ok());
+    ui::Canvas::SetScreenSize(engine::Vec2{W, H});
+    auto& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<ui::Canvas>();
+    auto& banner = AchievementBanner::Build(canvas);
+    banner.ShowAchievement("Song Fan", "Finish 25 songs.");
+    RunFrames(2);
+    const auto& image = target.RenderFrame();
+    SavePng(image, "achievement_banner.png");
+    const auto rect = ui::Widget::Of(*banner.panel)->ScreenRect();
+    const auto card = target.AtScreen({rect.x + rect.w * 0.9f, rect.y + rect.h * 0.5f});
+    EXPECT_GT(card.r + card.g + card.b, 700);
+    EXPECT_GT(rect.y + rect.h, H * 0.85f) << "near the top of the screen";
+    ui::Canvas::SetScreenSize(std::nullopt);
+}
+
 }  // namespace
