@@ -3,6 +3,8 @@
 #include <string>
 
 #include "game/ads/AdsPopUpController.h"
+#include "game/ads/InterstitialAdsHelper.h"
+#include "game/ads/VideoAdsHelper.h"
 #include "game/play/ContinuePopUpController.h"
 #include "game/play/MainGameSceneController.h"
 #include "game/player/DailyRewardPopUp.h"
@@ -115,6 +117,10 @@ void RegisterGameScenes() {
 GameObject& BuildFirstScene() {
     auto& root = GameObject::Create(FIRST_SCENE);
     root.AddComponent<KeyrunSceneManager>();
+    // The older ad helpers live with the first scene (their services stay uninitialised).
+    auto& adHelpers = GameObject::Create("AdHelpers", &root);
+    adHelpers.AddComponent<Nuvo::Utils::VideoAdsHelper>();
+    adHelpers.AddComponent<Nuvo::Utils::InterstitialAdsHelper>();
     return root;
 }
 
