@@ -37,7 +37,7 @@ ui::SceneController* AdsPopUpController::BuildScene(GameObject& layer) {
     GameObject& c = card.GetGameObject();
     auto& tag = look::Box("Tag", c, {240, 62}, {0, 650}, look::GOLD, 31);
     look::Text("Text", tag.GetGameObject(), "FEATURED", 30, {240, 62}, {0, 0}, look::INK, true);
-    popup.lbMessage = &look::Text("Message", c, "", 50, {820, 180}, {0, 500}, look::INK, true);
+    popup.lbMessage = &look::Text("Message", c, "", 44, {840, 190}, {0, 505}, look::INK, true);
     popup.lbMessage->SetWrap(true);
 
     // The picture is the link: a violet frame until the download arrives.
