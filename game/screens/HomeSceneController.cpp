@@ -1,80 +1,59 @@
 #include "game/screens/HomeSceneController.h"
 
+#include <charconv>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
 
+#include "game/ads/AdsPopUpModel.h"
+#include "game/ads/VideoAdsHelper.h"
+#include "game/play/GameConsts.h"
 #include "game/play/LevelDataModel.h"
+#include "game/player/AchievementHelper.h"
 #include "game/player/GameManager.h"
 #include "game/player/LivesManager.h"
 #include "game/player/ProfileHelper.h"
 #include "game/player/SessionDataModel.h"
-#include "game/screens/GradientImage.h"
-#include "game/screens/ProjectConstants.h"
 #include "game/screens/SceneManager.h"
 #include "game/telemetry/AnalyticsHelper.h"
+#include "game/telemetry/LogManager.h"
+#include "platform/engine/DateText.h"
 #include "platform/engine/Log.h"
-#include "platform/ui/Image.h"
+#include "platform/engine/Prefs.h"
+#include "platform/ui/Localization.h"
 #include "platform/ui/SceneNavigator.h"
+#include "platform/ui/Widget.h"
 
 namespace Nuvo::Keyrun {
 
 namespace {
 
-using engine::Color;
-using engine::GameObject;
-using engine::Vec2;
+using ProjectConstants::SceneNames;
 
-const Color INK = Color::FromBytes(14, 16, 34);
-const Color SKY_TOP = Color::FromBytes(24, 26, 60);
-const Color SKY_BOTTOM = Color::FromBytes(64, 34, 100);
-const Color CYAN = Color::FromBytes(72, 220, 255);
-const Color VIOLET = Color::FromBytes(176, 120, 255);
-const Color CARD = Color::FromBytes(255, 255, 255);
-const Color SOFT = Color::FromBytes(206, 204, 240);
-const Color HOT = Color::FromBytes(255, 112, 112);
-const Color NEW = Color::FromBytes(104, 224, 150);
-
-constexpr float ROW_HEIGHT = 168;
-constexpr float ROW_GAP = 22;
-constexpr float ROW_WIDTH = 960;
-constexpr float LIST_TOP = 420;  // the list's top edge below the screen's top (under the menu's top bar)
-// Room under the last row, so it can scroll clear of the menu's tab bar.
-constexpr float LIST_BOTTOM_ROOM = 220;
-
-ui::Image& Box(const std::string& name, GameObject& parent, Vec2 size, Vec2 position, Color color, float radius = 0) {
-    auto& image = GameObject::Create(name, &parent).AddComponent<ui::Image>();
-    image.SetSizeDelta(size);
-    image.SetAnchoredPosition(position);
-    image.SetColor(color);
-    image.SetCornerRadius(radius);
-    image.SetRaycastTarget(false);
-    return image;
+SessionDataModel& Session() {
+    auto* store = GameManager::Instance();
+    if (!store->sessionData) store->sessionData = std::make_shared<SessionDataModel>();
+    return *store->sessionData;
 }
 
-ui::Label& Text(const std::string& name, GameObject& parent, const std::string& text, float size, Vec2 box,
-                Vec2 position, Color color, engine::HAlign align = engine::HAlign::Center) {
-    auto& label = GameObject::Create(name, &parent).AddComponent<ui::Label>();
-    label.SetSizeDelta(box);
-    label.SetAnchoredPosition(position);
-    label.SetText(text);
-    label.SetFontSize(size);
-    label.SetColor(color);
-    label.SetAlignment(align, engine::VAlign::Middle);
-    label.SetOverflow(ui::Label::Overflow::Shrink);
-    return label;
+// Opens a popup when its scene exists; a missing one is logged instead of failing the navigation.
+// TODO(daily reward popup, promotion popup): the check goes once both popups always register.
+bool OpenPopupIfRegistered(ProjectConstants::Scenes popup, ui::SceneData data) {
+    const std::string name = SceneNames::GetSceneName(popup);
+    if (!ui::SceneNavigator::IsSceneRegistered(name)) {
+        engine::Log::Warning("Home screen: no '" + name + "' popup to open");
+        return false;
+    }
+    SceneManager::Instance()->OpenPopup(popup, std::move(data));
+    return true;
 }
 
-// A pill with a symbol and a number, for the top bar.
-ui::Label& Counter(const std::string& name, GameObject& parent, Vec2 position, const std::string& symbol, Color tint) {
-    auto& group = GameObject::Create(name, &parent).AddComponent<ui::Widget>();
-    group.SetSizeDelta({230, 84});
-    group.SetAnchoredPosition(position);
-    GameObject& pill = group.GetGameObject();
-    Box("Back", pill, {230, 84}, {0, 0}, Color(0, 0, 0, 0.32f), 42);
-    Text("Symbol", pill, symbol, 44, {60, 84}, {-70, 0}, tint);
-    auto& value = Text("Value", pill, "0", 44, {130, 84}, {30, 0}, Color::White(),
-                       engine::HAlign::Left);
-    value.SetBold(true);
+std::optional<int> ParseIndex(std::string_view text) {
+    int value = 0;
+    const auto* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < 0) return std::nullopt;
     return value;
 }
 
@@ -82,143 +61,277 @@ ui::Label& Counter(const std::string& name, GameObject& parent, Vec2 position, c
 
 void HomeSceneController::RegisterScene() { ui::SceneNavigator::RegisterScene(SCENE_NAME, BuildScene); }
 
-ui::SceneController* HomeSceneController::BuildScene(GameObject& layer) {
-    auto& root = GameObject::Create(SCENE_NAME, &layer);
-    auto& backdrop = root.AddComponent<GradientImage>();
-    backdrop.Stretch();
-    backdrop.SetGradient(SKY_TOP, SKY_BOTTOM);
-    auto& home = root.AddComponent<HomeSceneController>();
+// --- Daily reward rules ---------------------------------------------------------------------------
 
-    // Top bar: the title and the player's lives and diamonds, pinned to the screen's top.
-    auto& top = GameObject::Create("TopBar", &root);
-    auto& topWidget = top.AddComponent<ui::Widget>();
-    topWidget.SetAnchors({0, 1}, {1, 1});
-    topWidget.SetPivot({0.5f, 1});
-    topWidget.SetSizeDelta({0, LIST_TOP});
-    topWidget.SetAnchoredPosition({0, 0});
-    auto& title = Text("Title", top, "keyrun", 96, {500, 120}, {-250, -40}, Color::White(), engine::HAlign::Left);
-    title.SetBold(true);
-    title.SetShadow({0, -5}, Color(0, 0, 0, 0.3f));
-    home.lbLives = &Counter("Lives", top, {160, 120}, "\xE2\x99\xA5", HOT);
-    home.lbDiamonds = &Counter("Diamonds", top, {405, 120}, "\xE2\x97\x86", CYAN);
-    Text("Heading", top, "Songs", 54, {940, 80}, {-10, -150}, SOFT, engine::HAlign::Left).SetBold(true);
-
-    // The song list: a clipped, vertically scrolling viewport under the top bar.
-    auto& viewport = GameObject::Create("SongList", &root);
-    auto& scroll = viewport.AddComponent<ui::ScrollView>();
-    scroll.Stretch(0, 0, 0, LIST_TOP);
-    scroll.SetClipping(true);
-    scroll.SetDirection(ui::ScrollView::Direction::Vertical);
-    scroll.SetRaycastTarget(true);
-    auto& content = GameObject::Create("SongContainer", &viewport);
-    auto& contentWidget = content.AddComponent<ui::Widget>();
-    contentWidget.SetAnchors({0, 1}, {1, 1});
-    contentWidget.SetPivot({0.5f, 1});
-    contentWidget.SetSizeDelta({0, 0});
-    scroll.SetContent(&content);
-    home.songList = &scroll;
-    home.songContainer = &content;
-
-    auto& empty = Text("Empty", root, "No songs yet", 48, {900, 100}, {0, 0}, SOFT);
-    empty.GetGameObject().SetActive(false);
-    home.lbEmpty = &empty;
-    return &home;
+std::string HomeSceneController::DailyRewardText(const engine::DateTime& now, int dayIndex) {
+    return engine::DateText::Format(now) + "_" + std::to_string(dayIndex);
 }
 
+HomeSceneController::DailyRewardDecision HomeSceneController::DecideDailyReward(std::string_view record,
+                                                                               const engine::DateTime& now) {
+    DailyRewardDecision decision;
+    if (record.empty()) {
+        decision.open = true;
+        return decision;
+    }
+    const size_t split = record.find('_');
+    std::optional<engine::DateTime> stored;
+    std::optional<int> index;
+    if (split != std::string_view::npos) {
+        stored = engine::DateText::Parse(record.substr(0, split));
+        const std::string_view rest = record.substr(split + 1);
+        index = ParseIndex(rest.substr(0, rest.find('_')));
+    }
+    if (!stored || !index) {
+        // A record that does not read back (another culture, a damaged value): a new week.
+        decision.open = true;
+        decision.unreadable = true;
+        return decision;
+    }
+    const auto days = (now.Date() - stored->Date()).count() / engine::DateTime::TICKS_PER_DAY;
+    if (days < 0) {
+        decision.hack = true;
+    } else if (days == 1) {
+        const int next = *index + 1;
+        decision.open = true;
+        decision.dayIndex = next < DAILY_REWARD_DAYS ? next : 0;
+    } else if (days >= 3) {
+        decision.open = true;
+    }
+    return decision;
+}
+
+void HomeSceneController::CheckDailyReward() {
+    const engine::DateTime now = engine::DateTime::Now();
+    const std::string record = engine::Prefs::GetString(GameConsts::KEY_DAILY_REWARD, "");
+    const DailyRewardDecision decision = DecideDailyReward(record, now);
+    if (decision.unreadable) engine::Log::Warning("Home screen: daily reward record '" + record + "' does not read back");
+    if (decision.hack) {
+        engine::Log::Info(HACK_DETECTED);
+        return;
+    }
+    if (decision.open) OpenDailyReward(DailyRewardText(now, decision.dayIndex));
+}
+
+void HomeSceneController::OpenDailyReward(const std::string& text) {
+    if (!OpenPopupIfRegistered(Scenes::DailyRewardPopUp, text)) return;
+    AchievementHelper::ResetAchievementsWithTag(GameConsts::ACHIEVEMENT_TAG_DAILY);
+}
+
+void HomeSceneController::ResetDailyReward() {
+    AchievementHelper::ResetAchievementsWithTag(GameConsts::ACHIEVEMENT_TAG_DAILY);
+}
+
+void HomeSceneController::Add3StarSongs() {
+    AchievementHelper::LogAchievement("turn6Stars", 1);
+    AchievementHelper::LogAchievement("turn3Stars", 1);
+}
+
+// --- Life cycle -------------------------------------------------------------------------------------
+
 void HomeSceneController::OnActivated() {
-    if (!rowsBuilt_) BuildRows();
-    // The menu layer's top bar shows the counters in their place.
-    const auto* navigator = ui::SceneNavigator::Instance();
-    const bool menuShown = navigator && navigator->MenuLayer();
-    for (auto* label : {lbLives.Get(), lbDiamonds.Get()})
-        if (label && label->GetGameObject().Parent()) label->GetGameObject().Parent()->SetActive(!menuShown);
-    RefreshCounters();
+    // The desktop engine keeps no cache of unused assets to drop here.
+}
+
+void HomeSceneController::OnFirstStart() {
+    SceneController::OnFirstStart();
+    const GameConfigModel* config = GameManager::Instance()->GameConfigs();
+    if ((!config || !config->enableTips) && TipsObj) TipsObj->SetActive(false);
+    for (const auto& object : listHideInGame)
+        if (object) object->SetActive(false);
+    if (uiTable) songContainer = engine::Ref<engine::GameObject>(&uiTable->GetGameObject());
+    listHotSongItems.reserve(10);
+    listNewSongItems.reserve(10);
+
+    auto& scheduler = ui::Scheduler::Default();
+    spawnTask_ = scheduler.RunTask(SpawnRowsLater(), ui::Segment::Update, TASK_TAG);
+    promotionTask_ = scheduler.RunTask(PromotionLater(), ui::Segment::Update, TASK_TAG);
+
+    if (config && config->videoAdsReward != 0 && lblDiamondReward)
+        lblDiamondReward->SetText("x " + std::to_string(config->videoAdsReward));
+    CheckDailyReward();
+}
+
+engine::Routine HomeSceneController::SpawnRowsLater() {
+    engine::Ref<HomeSceneController> self(this);
+    co_await engine::NextFrame{};
+    if (!self) co_return;
+    self->SpawnSongsItem();
+    co_await engine::NextFrame{};
+    if (!self) co_return;
+    self->RefreshListView();
+}
+
+engine::Routine HomeSceneController::PromotionLater() {
+    engine::Ref<HomeSceneController> self(this);
+    co_await engine::Seconds{PROMOTION_DELAY};
+    if (!self) co_return;
+    const GameConfigModel* config = GameManager::Instance()->GameConfigs();
+    if (!config || config->showFullscreenAds.empty() || !config->showFullscreenAds.front()) co_return;
+    // A list left empty by the configuration gives an empty field rather than no popup.
+    auto first = [](const std::vector<std::string>& list) { return list.empty() ? std::string() : list.front(); };
+    AdsPopUpModel model;
+    model.imageUrl = first(config->adsImages);
+    model.message = first(config->adsMessages);
+    model.linkUrl = first(config->adsURL);
+    OpenPopupIfRegistered(Scenes::AdsPopup, model);
 }
 
 void HomeSceneController::OnEnable() {
     SceneController::OnEnable();
+    if (auto* animator = anmController.Get()) animator->SetTrigger(TRIGGER_SHOW_TO_RIGHT);
+    auto* navigation = SceneManager::Instance();
+    navigation->onSceneChange.Remove(sceneChangeHook_);
+    engine::Ref<HomeSceneController> self(this);
+    sceneChangeHook_ = navigation->onSceneChange.Add([self](Scenes scene) {
+        if (auto* home = self.Get()) home->OnSceneChange(scene);
+    });
     shouldProcessSongItemClick = true;
+    ShowTip();
+    RefreshLastPlay();
+    ResetSongListHome();
 }
 
-void HomeSceneController::OnFocusChanged(bool focused) {
-    // Back from a popup (the lives popup): the counters may have changed.
-    if (focused) RefreshCounters();
+void HomeSceneController::OnDisable() {
+    SceneController::OnDisable();
+    if (SceneManager::Exists()) SceneManager::Instance()->onSceneChange.Remove(sceneChangeHook_);
+    sceneChangeHook_ = 0;
+}
+
+void HomeSceneController::OnDestroy() {
+    spawnTask_.Kill();
+    promotionTask_.Kill();
+    SceneController::OnDestroy();
 }
 
 void HomeSceneController::OnBackKey() {
-    if (ui::SceneNavigator::IsSceneRegistered(ProjectConstants::SceneNames::GetSceneName(
-            ProjectConstants::Scenes::MessageBoxPopup)))
+    if (ui::SceneNavigator::IsSceneRegistered(SceneNames::GetSceneName(Scenes::MessageBoxPopup)))
         SceneManager::Instance()->OpenExitConfirmation();
 }
 
-void HomeSceneController::RefreshCounters() {
-    auto* profile = ProfileHelper::Instance();
-    if (auto* lives = lbLives.Get()) lives->SetText(std::to_string(profile->CurrentLife()));
-    if (auto* diamonds = lbDiamonds.Get()) diamonds->SetText(std::to_string(profile->CurrentDiamond()));
+void HomeSceneController::OnFocusChanged(bool focused) {
+    // Back from a popup (a purchase, the daily reward): lock states and results may have changed.
+    if (focused) ResetSongListHome();
 }
 
-void HomeSceneController::BuildRows() {
-    rowsBuilt_ = true;
-    auto* container = songContainer.Get();
-    if (!container) return;
-    auto* store = GameManager::Instance()->StoreData();
-    if (!store || store->listAllSongs.empty()) {
-        engine::Log::Warning("Can't get song list from store data");
-        if (auto* empty = lbEmpty.Get()) empty->GetGameObject().SetActive(true);
+void HomeSceneController::OnSceneChange(Scenes /*scene*/) {
+    if (auto* animator = anmController.Get()) animator->SetTrigger(TRIGGER_HIDE_TO_LEFT);
+}
+
+void HomeSceneController::ShowTip() {
+    const GameConfigModel* config = GameManager::Instance()->GameConfigs();
+    if (!config || !config->enableTips || config->tipsKey.empty()) return;
+    size_t index = 0;
+    if (pickTip) {
+        index = pickTip(config->tipsKey.size());
+    } else {
+        static std::mt19937 random{std::random_device{}()};
+        index = std::uniform_int_distribution<size_t>(0, config->tipsKey.size() - 1)(random);
+    }
+    if (index >= config->tipsKey.size()) index = 0;
+    if (auto* label = lbTips.Get()) label->SetText(ui::Localization::Get(config->tipsKey[index]));
+}
+
+void HomeSceneController::RefreshLastPlay() {
+    auto* store = GameManager::Instance();
+    auto* item = itemLastPlay.Get();
+    if (const auto* session = store->SessionData(); session && session->lastLevel && session->lastLevel->songData) {
+        if (item) item->SetModel(session->lastLevel->songData);
         return;
     }
-    engine::Ref<HomeSceneController> self(this);
-    float y = ROW_GAP;
-    int index = 0;
-    for (const auto& song : store->listAllSongs) {
-        if (!song) continue;
-        ++index;
-        auto& card = GameObject::Create("Song_" + song->storeID, container);
-        auto& cardImage = card.AddComponent<ui::Image>();
-        cardImage.SetAnchor({0.5f, 1});
-        cardImage.SetPivot({0.5f, 1});
-        cardImage.SetSizeDelta({ROW_WIDTH, ROW_HEIGHT});
-        cardImage.SetAnchoredPosition({0, -y});
-        cardImage.SetColor(CARD);
-        cardImage.SetCornerRadius(36);
-        auto& button = card.AddComponent<ui::Button>();
-        button.SetColors(Color::White(), Color(0.86f, 0.9f, 1, 1), Color(0.8f, 0.8f, 0.8f, 0.6f));
-        SongDataModelRef row = song;
-        button.onClick.Add([self, row] {
-            if (self) self->OnSongItemClicked(row);
-        });
-
-        // The row's number on a round key, the title and author, the type badge and the play mark.
-        auto& number = Box("Index", card, {104, 104}, {-ROW_WIDTH / 2 + 82, -ROW_HEIGHT / 2}, INK, 52);
-        number.SetAnchor({0.5f, 1});
-        Text("Value", number.GetGameObject(), std::to_string(index), 44, {104, 104}, {0, 0}, Color::White())
-            .SetBold(true);
-        const bool badged = song->type == SongItemType::Hot || song->type == SongItemType::New;
-        const float textWidth = badged ? 470 : 580;
-        const float textX = -ROW_WIDTH / 2 + 160 + textWidth / 2;
-        auto& name = Text("Name", card, song->name, 46, {textWidth, 64}, {textX, -54}, INK, engine::HAlign::Left);
-        name.SetAnchor({0.5f, 1});
-        name.SetBold(true);
-        auto& author = Text("Author", card, song->author, 34, {textWidth, 50}, {textX, -114},
-                            Color::FromBytes(98, 100, 140), engine::HAlign::Left);
-        author.SetAnchor({0.5f, 1});
-        if (badged) {
-            const bool hot = song->type == SongItemType::Hot;
-            auto& badge = Box("Badge", card, {110, 50}, {ROW_WIDTH / 2 - 250, -ROW_HEIGHT / 2}, hot ? HOT : NEW, 25);
-            badge.SetAnchor({0.5f, 1});
-            Text("Text", badge.GetGameObject(), hot ? "HOT" : "NEW", 30, {110, 50}, {0, 0}, Color::White())
-                .SetBold(true);
-        }
-        auto& play = Box("Play", card, {124, 104}, {ROW_WIDTH / 2 - 96, -ROW_HEIGHT / 2}, CYAN, 52);
-        play.SetAnchor({0.5f, 1});
-        Text("Mark", play.GetGameObject(), "\xE2\x96\xB6", 50, {124, 104}, {5, 0}, INK);
-
-        rows_.push_back({row, engine::Ref<GameObject>(&card), engine::Ref<ui::Button>(&button)});
-        y += ROW_HEIGHT + ROW_GAP;
+    const StoreDataModel* catalogue = store->StoreData();
+    if (!catalogue || catalogue->listAllSongs.empty()) {
+        engine::Log::Warning(NO_SONG_LIST);
+        return;
     }
-    if (auto* widget = ui::Widget::Of(*container)) widget->SetSizeDelta({0, y + ROW_GAP + LIST_BOTTOM_ROOM});
-    engine::Log::Info("Home screen: " + std::to_string(rows_.size()) + " songs");
+    const std::string lastId = store->GameData() ? store->GameData()->lastPlaySongID : std::string();
+    SongDataModelRef shown;
+    if (!lastId.empty()) {
+        // The song with exactly that id, else the first whose id occurs within it.
+        for (const auto& song : catalogue->listAllSongs)
+            if (song && song->storeID == lastId) {
+                shown = song;
+                break;
+            }
+        if (!shown)
+            for (const auto& song : catalogue->listAllSongs)
+                if (song && !song->storeID.empty() && lastId.find(song->storeID) != std::string::npos) {
+                    shown = song;
+                    break;
+                }
+    }
+    if (!shown) shown = catalogue->listAllSongs.front();
+    if (item) item->SetModel(shown);
 }
+
+// --- Rows -------------------------------------------------------------------------------------------
+
+SongItemView* HomeSceneController::SpawnRow(const SongDataModelRef& song, int index,
+                                            std::vector<engine::Ref<SongItemView>>& list) {
+    auto* container = songContainer.Get();
+    if (!container || !songItemTemplate || !song) return nullptr;
+    SongItemView& row = songItemTemplate(*container);
+    engine::GameObject& object = row.GetGameObject();
+    if (object.Parent() != container) object.SetParent(container, false);
+    list.emplace_back(&row);
+    row.SetIndex(index);
+    engine::Ref<HomeSceneController> self(this);
+    row.OnSongSelected.Add([self](const SongDataModelRef& selected) {
+        if (auto* home = self.Get()) home->OnSongItemClicked(selected);
+    });
+    row.OnTryToBuySong.Add([self](SongItemView& item) {
+        if (auto* home = self.Get()) home->OnTryToBuySong(item);
+    });
+    object.SetLocalScale({1, 1, 1});
+    object.SetActive(true);
+    row.SetModel(song);
+    songItems.emplace_back(&row);
+    return &row;
+}
+
+void HomeSceneController::SpawnSongsItem() {
+    const StoreDataModel* catalogue = GameManager::Instance()->StoreData();
+    if (catalogue) {
+        int index = 0;
+        for (const auto& song : catalogue->listHotSongs)
+            if (SpawnRow(song, index + 1, listHotSongItems)) ++index;
+        const int hot = index;
+        index = 0;
+        for (const auto& song : catalogue->listNewSongs)
+            if (SpawnRow(song, hot + index + 1, listNewSongItems)) ++index;
+    }
+    auto* container = songContainer.Get();
+    if (container && spacerTemplate && !spacer_) {
+        engine::GameObject& spacer = spacerTemplate(*container);
+        if (spacer.Parent() != container) spacer.SetParent(container, false);
+        spacer.SetSiblingIndex(static_cast<int>(container->Children().size()));
+        spacer.SetLocalScale({1, 1, 1});
+        spacer_ = engine::Ref<engine::GameObject>(&spacer);
+    }
+}
+
+void HomeSceneController::RefreshListView() {
+    auto* table = uiTable.Get();
+    if (!table) return;
+    table->Reposition();
+    table->SetEnabled(true);
+}
+
+void HomeSceneController::ResetSongListHome() {
+    for (const auto& row : songItems)
+        if (auto* view = row.Get()) view->RefreshItemView();
+}
+
+std::vector<HomeSceneController::SongRow> HomeSceneController::Rows() const {
+    std::vector<SongRow> rows;
+    rows.reserve(songItems.size());
+    for (const auto& row : songItems)
+        if (auto* view = row.Get())
+            rows.push_back({view->Model(), engine::Ref<engine::GameObject>(&view->GetGameObject()), row});
+    return rows;
+}
+
+// --- Actions ----------------------------------------------------------------------------------------
 
 void HomeSceneController::OnSongItemClicked(const SongDataModelRef& song) {
     auto* lives = Nuvo::Utils::LivesManager::Instance();
@@ -226,15 +339,62 @@ void HomeSceneController::OnSongItemClicked(const SongDataModelRef& song) {
         lives->SuggestRechargeLives();
         return;
     }
-    if (!shouldProcessSongItemClick) return;
+    if (!shouldProcessSongItemClick || !song) return;
     shouldProcessSongItemClick = false;
-    auto* store = GameManager::Instance();
-    if (!store->sessionData) store->sessionData = std::make_shared<SessionDataModel>();
     auto level = std::make_shared<LevelDataModel>();
     level->songData = song;
-    store->sessionData->currentLevel = level;
+    Session().currentLevel = level;
     Nuvo::Utils::AnalyticsHelper::LogClickItem("Play song in HOME");
-    SceneManager::Instance()->OpenScene(ProjectConstants::Scenes::MainGame, {}, false, "home");
+    SceneManager::Instance()->OpenScene(Scenes::MainGame, {}, false, PLAY_SOURCE);
+}
+
+void HomeSceneController::OnTryToBuySong(SongItemView& row) {
+    const SongDataModelRef song = row.Model();
+    if (!song) return;
+    if (SongItemView::IsPlayable(*song)) {
+        // Already playable (by level or bought): nothing to pay for.
+        row.RefreshView();
+        return;
+    }
+    auto* profile = ProfileHelper::Instance();
+    const int diamonds = profile->CurrentDiamond();
+    if (diamonds < song->pricePrimary) {
+        SceneManager::Instance()->OpenPopup(Scenes::IAP);
+        return;
+    }
+    // The bought entry goes in first: the diamond setter saves the profile with it.
+    profile->ListBoughtSongs().push_back(song->storeID);
+    profile->SetCurrentDiamond(diamonds - song->pricePrimary);
+    if (song->pricePrimary == 0) profile->SaveLocalUserData();  // no diamond change, so no save by the setter
+    Nuvo::Utils::AnalyticsHelper::LogBuyInGameItem("Song" + song->storeID, 1, song->pricePrimary);
+    LogManager::Log_SongUnlocked("purchase", song->ID);
+    AchievementHelper::LogAchievement("numSongPlayed", 1);
+    if (song->levelToUnlock == 0) Nuvo::Utils::AnalyticsHelper::LogBuyPremiumSong(song->name);
+    row.RefreshItemView();
+}
+
+void HomeSceneController::ReplayLastSong() {
+    LogManager::Log_InteractWithMenu("play last song", "none", 0);
+    // One start per enable, as for the rows: a second tap while the play screen opens is ignored.
+    if (!shouldProcessSongItemClick) return;
+    SessionDataModel& session = Session();
+    if (session.lastLevel) {
+        session.currentLevel = session.lastLevel;
+        Nuvo::Utils::AnalyticsHelper::LogClickItem("Replay last song");
+    } else if (const auto* item = itemLastPlay.Get(); item && item->Model()) {
+        auto level = std::make_shared<LevelDataModel>();
+        level->songData = item->Model();
+        session.currentLevel = level;
+    } else {
+        return;
+    }
+    shouldProcessSongItemClick = false;
+    SceneManager::Instance()->OpenScene(Scenes::MainGame, {}, false, PLAY_SOURCE);
+}
+
+void HomeSceneController::ShowRewardVideo() {
+    Nuvo::Utils::AnalyticsHelper::LogClickItem("Reward ads in HOME");
+    if (auto* helper = Nuvo::Utils::VideoAdsHelper::Instance()) helper->ShowRewardedAd();
 }
 
 }  // namespace Nuvo::Keyrun

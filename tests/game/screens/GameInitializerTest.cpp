@@ -355,7 +355,7 @@ TEST_F(RealStartupTest, TheAppReachesTheHomeScreenWithTheMenuLayer) {
     auto* home = dynamic_cast<Nuvo::Keyrun::HomeSceneController*>(nav->FindScene("HomeUI"));
     ASSERT_NE(home, nullptr);
     ASSERT_FALSE(store->StoreData()->listAllSongs.empty());
-    EXPECT_EQ(home->Rows().size(), store->StoreData()->listAllSongs.size());
+    EXPECT_EQ(home->Rows().size(), store->StoreData()->listHotSongs.size() + store->StoreData()->listNewSongs.size());
 
     // No errors, apart from the session log's uploads, which have no framework root to send from here.
     for (const auto& entry : LogLines().Entries()) {

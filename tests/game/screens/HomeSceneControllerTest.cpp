@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <any>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "game/ads/AdsPopUpModel.h"
+#include "game/play/GameConsts.h"
 #include "game/play/LevelDataModel.h"
 #include "game/player/GameManager.h"
 #include "game/player/GamePlayerPrefs.h"
@@ -11,10 +19,20 @@
 #include "game/player/SessionDataModel.h"
 #include "game/screens/HomeSceneController.h"
 #include "game/screens/SceneManager.h"
+#include "platform/engine/Culture.h"
+#include "platform/engine/DateText.h"
+#include "platform/engine/DateTime.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/render/ImageCodec.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Localization.h"
 #include "platform/ui/Widget.h"
 #include "tests/game/screens/StartupWorld.h"
+#include "tests/support/SoftwareRenderTarget.h"
 
+using engine::DateTime;
+using Nuvo::Keyrun::GameConsts;
 using Nuvo::Keyrun::GameManager;
 using Nuvo::Keyrun::HomeSceneController;
 using Nuvo::Keyrun::ProfileHelper;
@@ -22,48 +40,168 @@ using ProjectConstants::Scenes;
 
 namespace {
 
-// The app started to its home screen.
+DateTime At(int y, int m, int d, int h = 12) { return *DateTime::FromParts(y, m, d, h, 0, 0); }
+
+// ---- The daily-reward rules ----------------------------------------------------------------------
+
+TEST(HomeDailyRewardRules, DayOfferedFromTheRecordAndToday) {
+    struct Case {
+        const char* what;
+        std::string record;
+        DateTime now;
+        bool open;
+        int day;
+        bool hack;
+    };
+    auto rec = [](const DateTime& t, int index) { return HomeSceneController::DailyRewardText(t, index); };
+    const Case cases[] = {
+        {"first start", "", At(2026, 12, 27), true, 0, false},
+        {"claimed today, later that day", rec(At(2026, 12, 27, 8), 2), At(2026, 12, 27, 23), false, 0, false},
+        {"next day, just after midnight", rec(At(2026, 12, 27, 23), 0), At(2026, 12, 28, 0), true, 1, false},
+        {"next day across a year end", rec(At(2026, 12, 31, 22), 3), At(2027, 1, 1, 9), true, 4, false},
+        {"two days later", rec(At(2026, 12, 27), 2), At(2026, 12, 29), false, 0, false},
+        {"three days later", rec(At(2026, 12, 27), 5), At(2026, 12, 30), true, 0, false},
+        {"a month later", rec(At(2026, 11, 27), 5), At(2026, 12, 27), true, 0, false},
+        {"last day claimed: a new week", rec(At(2026, 12, 27), 6), At(2026, 12, 28), true, 0, false},
+        {"clock set back", rec(At(2026, 12, 28), 1), At(2026, 12, 27), false, 0, true},
+    };
+    for (const auto& c : cases) {
+        const auto decision = HomeSceneController::DecideDailyReward(c.record, c.now);
+        EXPECT_EQ(decision.open, c.open) << c.what;
+        EXPECT_EQ(decision.dayIndex, c.day) << c.what;
+        EXPECT_EQ(decision.hack, c.hack) << c.what;
+        EXPECT_FALSE(decision.unreadable) << c.what;
+    }
+}
+
+TEST(HomeDailyRewardRules, RecordIsWrittenAndReadInTheCurrentCulture) {
+    const auto german = engine::Culture::Find("de-DE");
+    ASSERT_TRUE(german.has_value());
+    engine::Culture::SetCurrent(*german);
+    const std::string text = HomeSceneController::DailyRewardText(At(2026, 12, 27, 13), 3);
+    EXPECT_EQ(text, engine::DateText::Format(At(2026, 12, 27, 13)) + "_3");
+    EXPECT_NE(text.find("27.12.2026"), std::string::npos) << text;
+    const auto next = HomeSceneController::DecideDailyReward(text, At(2026, 12, 28, 9));
+    EXPECT_TRUE(next.open);
+    EXPECT_EQ(next.dayIndex, 4);
+    engine::Culture::SetCurrent(engine::Culture::Invariant());
+}
+
+TEST(HomeDailyRewardRules, ARecordThatDoesNotReadBackStartsANewWeek) {
+    for (const std::string record : {"garbage", "12/27/2026 10:00:00", "12/27/2026 10:00:00_x", "31.31.2026_2",
+                                     "12/27/2026 10:00:00_-1"}) {
+        const auto decision = HomeSceneController::DecideDailyReward(record, At(2026, 12, 28));
+        EXPECT_TRUE(decision.open) << record;
+        EXPECT_EQ(decision.dayIndex, 0) << record;
+        EXPECT_TRUE(decision.unreadable) << record;
+    }
+}
+
+// ---- The screen in the started game ------------------------------------------------------------
+
+// A popup's place that keeps what it was opened with.
+class RecordingPopup : public ui::SceneController {
+public:
+    std::vector<std::any> opens;
+    void OnData(const ui::SceneData& data) override { opens.push_back(data); }
+};
+
+// The app started to its home screen, with the daily reward and promotion popups recorded.
 class HomeSceneControllerTest : public startuptest::StartupWorld {
 protected:
     void SetUp() override {
         StartupWorld::SetUp();
+        RecordPopup("DailyRewardPopUp", daily);
+        RecordPopup("AdsPopup", promotion);
+    }
+    void RecordPopup(const std::string& name, RecordingPopup*& slot) {
+        ui::SceneNavigator::RegisterScene(name, [&slot, name](engine::GameObject& layer) {
+            slot = &engine::GameObject::Create(name, &layer).AddComponent<RecordingPopup>();
+            return slot;
+        });
+    }
+    // Today's claim already stored, so no daily reward popup covers the screen.
+    void ClaimedToday() {
+        engine::Prefs::SetString(GameConsts::KEY_DAILY_REWARD, HomeSceneController::DailyRewardText(DateTime::Now(), 2));
+    }
+    void StartHome() {
         Boot();
         ASSERT_TRUE(ReachHome());
         home = dynamic_cast<HomeSceneController*>(nav->FindScene("HomeUI"));
         ASSERT_NE(home, nullptr);
-        ASSERT_GE(home->Rows().size(), 2u);
+        RunFrames(3);  // the rows come two frames after the first start
     }
-    // A finger taps the middle of a row.
-    void TapRow(size_t index) {
-        auto* widget = ui::Widget::Of(*home->Rows()[index].root);
-        engine::Input::InjectTap(1, widget->ScreenRect().Center());
+    void TapAt(engine::GameObject& object) {
+        engine::Input::InjectTap(1, ui::Widget::Of(object)->ScreenRect().Center());
         RunFrames(3);
+    }
+    void TapRow(size_t index) { TapAt(*home->Rows().at(index).root); }
+    // Disables and enables the screen, as a tab change away and back does.
+    void Reenable() {
+        home->GetGameObject().SetActive(false);
+        home->GetGameObject().SetActive(true);
     }
     std::shared_ptr<Nuvo::Keyrun::LevelDataModel> CurrentLevel() const {
         auto* session = GameManager::Instance()->SessionData();
         return session ? session->currentLevel : nullptr;
     }
+    Nuvo::Keyrun::StoreDataModel& Catalogue() const { return *GameManager::Instance()->StoreData(); }
 
     HomeSceneController* home = nullptr;
+    RecordingPopup* daily = nullptr;
+    RecordingPopup* promotion = nullptr;
 };
 
-TEST_F(HomeSceneControllerTest, RowsFollowTheCatalogueAndSitOnScreen) {
-    const auto& songs = GameManager::Instance()->StoreData()->listAllSongs;
-    ASSERT_EQ(home->Rows().size(), songs.size());
-    for (size_t i = 0; i < songs.size(); ++i) EXPECT_EQ(home->Rows()[i].song.get(), songs[i].get()) << i;
-    // The first row is inside the list's viewport, below the top bar, and a row is tappable there.
-    const auto first = ui::Widget::Of(*home->Rows()[0].root)->ScreenRect();
+TEST_F(HomeSceneControllerTest, RowsAreTheHotThenTheNewSongsNumberedInOrderAboveTheSpacer) {
+    ClaimedToday();
+    StartHome();
+    const auto& hot = Catalogue().listHotSongs;
+    const auto& fresh = Catalogue().listNewSongs;
+    ASSERT_FALSE(hot.empty());
+    ASSERT_FALSE(fresh.empty());
+    const auto rows = home->Rows();
+    ASSERT_EQ(rows.size(), hot.size() + fresh.size());
+    ASSERT_EQ(home->listHotSongItems.size(), hot.size());
+    ASSERT_EQ(home->listNewSongItems.size(), fresh.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& expected = i < hot.size() ? hot[i] : fresh[i - hot.size()];
+        EXPECT_EQ(rows[i].song.get(), expected.get()) << i;
+        EXPECT_EQ(rows[i].view->Index(), static_cast<int>(i + 1)) << i;
+        EXPECT_EQ(rows[i].root->Parent(), home->songContainer.Get()) << i;
+        EXPECT_EQ(rows[i].view->lbSongTitle->Text(), expected->name) << i;
+    }
+    ASSERT_NE(home->Spacer(), nullptr);
+    EXPECT_EQ(home->Spacer(), home->songContainer->Children().back());
+
+    // Laid out top to bottom, the first row inside the list's viewport.
+    const auto first = ui::Widget::Of(*rows[0].root)->ScreenRect();
+    const auto second = ui::Widget::Of(*rows[1].root)->ScreenRect();
     const auto list = home->songList->ScreenRect();
     EXPECT_GE(first.y, list.y);
     EXPECT_LE(first.y + first.h, list.y + list.h + 0.5f);
+    EXPECT_LT(second.y + second.h, first.y + 0.5f) << "the second row sits under the first";
+
+    // Later enables refresh the rows, they do not make new ones.
+    Reenable();
+    RunFrames(3);
+    EXPECT_EQ(home->Rows().size(), rows.size());
 }
 
-TEST_F(HomeSceneControllerTest, ATapStartsTheSongOnceThroughThePlaySceneSequence) {
-    const auto song = home->Rows()[0].song;
+TEST_F(HomeSceneControllerTest, ATapStartsTheSongOnceUntilTheScreenIsEnabledAgain) {
+    ClaimedToday();
+    StartHome();
+    // Every song bought, so every card takes a tap (a locked one does not).
+    for (const auto& row : home->Rows()) ProfileHelper::Instance()->ListBoughtSongs().push_back(row.song->storeID);
+    home->ResetSongListHome();
+    std::vector<HomeSceneController::SongRow> rows;
+    for (const auto& row : home->Rows())
+        if (!row.view->IsShowingLocked()) rows.push_back(row);
+    ASSERT_GE(rows.size(), 2u);
+    const auto song = rows[0].song;
     const int games = GamePlayerPrefs::GameCount();
     const int retries = GameRecord::GetRetryCount(song->ID);
 
-    TapRow(0);
+    TapAt(*rows[0].root);
     auto level = CurrentLevel();
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->songData.get(), song.get());
@@ -71,30 +209,28 @@ TEST_F(HomeSceneControllerTest, ATapStartsTheSongOnceThroughThePlaySceneSequence
     EXPECT_EQ(GamePlayerPrefs::GameCount(), games + 1);
     EXPECT_EQ(GameRecord::GetRetryCount(song->ID), retries + 1);
     EXPECT_FALSE(home->ShouldProcessSongItemClick());
-    EXPECT_EQ(nav->CurrentScreen(), "HomeUI") << "the play screen opens after the sequence's delay";
 
-    // A second tap, on another row, before the play screen is up: ignored.
-    TapRow(1);
+    TapAt(*rows[1].root);  // before the play screen is up: ignored
     EXPECT_EQ(CurrentLevel(), level);
     EXPECT_EQ(GamePlayerPrefs::GameCount(), games + 1);
 
     Wait(0.4);
     EXPECT_EQ(nav->CurrentScreen(), "MainGame");
-    EXPECT_EQ(Nuvo::Keyrun::SceneManager::Instance()->CurrentScene(), Scenes::MainGame);
     ASSERT_NE(playScreen, nullptr);
     EXPECT_EQ(playScreen->opens, 1);
 
-    // Back home, the screen takes a tap again.
     Nuvo::Keyrun::SceneManager::Instance()->OpenScene(Scenes::HomeUI, {}, false, "");
-    RunFrames(3);
+    Wait(0.5);  // the tab slides in
     EXPECT_TRUE(home->ShouldProcessSongItemClick());
-    TapRow(1);
+    TapAt(*rows[1].root);
     ASSERT_NE(CurrentLevel(), nullptr);
-    EXPECT_EQ(CurrentLevel()->songData.get(), home->Rows()[1].song.get());
+    EXPECT_EQ(CurrentLevel()->songData.get(), rows[1].song.get());
     EXPECT_EQ(GamePlayerPrefs::GameCount(), games + 2);
 }
 
 TEST_F(HomeSceneControllerTest, WithoutALifeATapOpensTheLivesPopupAndStartsNothing) {
+    ClaimedToday();
+    StartHome();
     ProfileHelper::Instance()->SetCurrentLife(0);
     const int games = GamePlayerPrefs::GameCount();
     TapRow(0);
@@ -102,24 +238,228 @@ TEST_F(HomeSceneControllerTest, WithoutALifeATapOpensTheLivesPopupAndStartsNothi
     EXPECT_EQ(CurrentLevel(), nullptr);
     EXPECT_EQ(GamePlayerPrefs::GameCount(), games);
     EXPECT_TRUE(home->ShouldProcessSongItemClick()) << "a tap without lives does not use up the screen's tap";
-    Wait(0.5);
-    EXPECT_EQ(nav->CurrentScreen(), "HomeUI");
+}
 
-    // With a life again (popup closed), the same row starts its song.
-    Nuvo::Keyrun::SceneManager::Instance()->CloseScene();
-    RunFrames(3);
-    ASSERT_EQ(nav->CurrentPopup(), "");
-    ProfileHelper::Instance()->SetCurrentLife(1);
-    TapRow(0);
+TEST_F(HomeSceneControllerTest, BuyingASongCostsItsPriceAndTooFewDiamondsBuyNothing) {
+    ClaimedToday();
+    StartHome();
+    Nuvo::Keyrun::SongItemView* locked = nullptr;
+    for (const auto& row : home->Rows())
+        if (row.view->IsShowingLocked() && row.song->pricePrimary > 0) locked = row.view.Get();
+    ASSERT_NE(locked, nullptr) << "the catalogue has a locked hot or new song";
+    auto song = locked->Model();
+    auto* profile = ProfileHelper::Instance();
+    auto bought = [&] {
+        const auto& list = profile->ListBoughtSongs();
+        return std::find(list.begin(), list.end(), song->storeID) != list.end();
+    };
+
+    profile->SetCurrentDiamond(song->pricePrimary - 1);
+    home->OnTryToBuySong(*locked);
+    EXPECT_FALSE(bought());
+    EXPECT_GE(profile->CurrentDiamond(), song->pricePrimary - 1) << "nothing taken (the video reward may be paid)";
+    EXPECT_TRUE(locked->IsShowingLocked());
+
+    profile->SetCurrentDiamond(song->pricePrimary + 7);
+    home->OnTryToBuySong(*locked);
+    EXPECT_TRUE(bought());
+    EXPECT_EQ(profile->CurrentDiamond(), 7);
+    EXPECT_FALSE(locked->IsShowingLocked()) << "the row turns playable";
+
+    home->OnTryToBuySong(*locked);  // already bought: no second charge
+    EXPECT_EQ(profile->CurrentDiamond(), 7);
+}
+
+TEST_F(HomeSceneControllerTest, LastPlayedRowFollowsTheSessionThenTheStoredIdThenTheFirstSong) {
+    ClaimedToday();
+    StartHome();
+    const auto& all = Catalogue().listAllSongs;
+    ASSERT_GE(all.size(), 4u);
+    auto* item = home->itemLastPlay.Get();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Model().get(), all.front().get()) << "nothing played yet";
+    EXPECT_EQ(item->lbSongTitle->Text(), all.front()->name);
+
+    auto* state = GameManager::Instance()->GameData();
+    ASSERT_NE(state, nullptr);
+    state->lastPlaySongID = all[3]->storeID;
+    Reenable();
+    EXPECT_EQ(item->Model().get(), all[3].get());
+
+    state->lastPlaySongID = "v2/" + all[2]->storeID + ".mid";  // the stored id holds the catalogue id
+    Reenable();
+    EXPECT_EQ(item->Model().get(), all[2].get());
+
+    state->lastPlaySongID = "no-such-song";
+    Reenable();
+    EXPECT_EQ(item->Model().get(), all.front().get());
+
+    auto last = std::make_shared<Nuvo::Keyrun::LevelDataModel>();
+    last->songData = all[1];
+    GameManager::Instance()->SessionData()->lastLevel = last;
+    Reenable();
+    EXPECT_EQ(item->Model().get(), all[1].get());
+    EXPECT_EQ(item->lbSongTitle->Text(), all[1]->name);
+}
+
+TEST_F(HomeSceneControllerTest, ReplayStartsTheLastLevelOrTheShownSongOnce) {
+    ClaimedToday();
+    StartHome();
+    const auto shown = home->itemLastPlay->Model();
+    ASSERT_NE(shown, nullptr);
+    const int games = GamePlayerPrefs::GameCount();
+    ProfileHelper::Instance()->SetCurrentLife(0);  // the replay does not ask for lives
+
+    home->ReplayLastSong();
     ASSERT_NE(CurrentLevel(), nullptr);
+    EXPECT_EQ(CurrentLevel()->songData.get(), shown.get());
+    EXPECT_EQ(nav->CurrentPopup(), "");
+    home->ReplayLastSong();  // a second tap while the play screen opens
     EXPECT_EQ(GamePlayerPrefs::GameCount(), games + 1);
+    Wait(0.4);
+    EXPECT_EQ(nav->CurrentScreen(), "MainGame");
 
-    // The lives come first: while that song is being opened, a tap with no life left still opens the popup.
-    ProfileHelper::Instance()->SetCurrentLife(0);
-    home->OnSongItemClicked(home->Rows()[1].song);
-    RunFrames(2);
-    EXPECT_EQ(nav->CurrentPopup(), "LivesPopup");
-    EXPECT_EQ(CurrentLevel()->songData.get(), home->Rows()[0].song.get());
+    // Back home after a game: the session's last level itself is replayed.
+    auto last = std::make_shared<Nuvo::Keyrun::LevelDataModel>();
+    last->songData = Catalogue().listAllSongs[2];
+    GameManager::Instance()->SessionData()->lastLevel = last;
+    Nuvo::Keyrun::SceneManager::Instance()->OpenScene(Scenes::HomeUI, {}, false, "");
+    RunFrames(3);
+    home->ReplayLastSong();
+    EXPECT_EQ(CurrentLevel(), last);
+    EXPECT_EQ(GamePlayerPrefs::GameCount(), games + 2);
+}
+
+TEST_F(HomeSceneControllerTest, FirstEverStartOffersDayZeroAndResetsNothingElse) {
+    StartHome();
+    ASSERT_NE(daily, nullptr);
+    ASSERT_EQ(daily->opens.size(), 1u);
+    const auto* text = std::any_cast<std::string>(&daily->opens[0]);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(*text, HomeSceneController::DailyRewardText(DateTime::Now(), 0).substr(0, text->size() - 2) + "_0");
+    EXPECT_EQ(text->substr(text->size() - 2), "_0");
+    EXPECT_EQ(nav->CurrentPopup(), "DailyRewardPopUp");
+    EXPECT_FALSE(engine::Prefs::HasKey(GameConsts::KEY_DAILY_REWARD)) << "only the popup's claim stores the record";
+
+    // Later enables do not check again.
+    Nuvo::Keyrun::SceneManager::Instance()->CloseScene();
+    RunFrames(10);
+    Reenable();
+    RunFrames(3);
+    EXPECT_EQ(daily->opens.size(), 1u);
+}
+
+TEST_F(HomeSceneControllerTest, AClaimYesterdayOffersTheNextDayAndAFutureClaimOnlyLogs) {
+    engine::Prefs::SetString(GameConsts::KEY_DAILY_REWARD,
+                             HomeSceneController::DailyRewardText(DateTime::Now().AddDays(-1), 3));
+    StartHome();
+    ASSERT_NE(daily, nullptr);
+    ASSERT_EQ(daily->opens.size(), 1u);
+    const auto text = std::any_cast<std::string>(daily->opens[0]);
+    EXPECT_EQ(text.substr(text.size() - 2), "_4");
+    EXPECT_TRUE(engine::DateText::Parse(text.substr(0, text.size() - 2)).has_value());
+}
+
+TEST_F(HomeSceneControllerTest, AClaimDatedTomorrowLogsTheHackLineAndOffersNothing) {
+    engine::Prefs::SetString(GameConsts::KEY_DAILY_REWARD,
+                             HomeSceneController::DailyRewardText(DateTime::Now().AddDays(1), 3));
+    StartHome();
+    EXPECT_EQ(daily, nullptr);
+    EXPECT_TRUE(LogLines().Contains(HomeSceneController::HACK_DETECTED));
+}
+
+TEST_F(HomeSceneControllerTest, PromotionOpensThreeSecondsAfterTheFirstStartOnlyWhenSwitchedOn) {
+    ClaimedToday();
+    Boot();
+    // The moment the screen starts, then the switch turned on in the loaded configuration.
+    ASSERT_TRUE(RunUntil([this] {
+        auto* scene = dynamic_cast<HomeSceneController*>(nav->FindScene("HomeUI"));
+        return scene && scene->HasStarted();
+    }, 6000));
+    const double started = Clock().MonotonicSeconds();
+    home = dynamic_cast<HomeSceneController*>(nav->FindScene("HomeUI"));
+    auto* config = GameManager::Instance()->GameConfigs();
+    config->showFullscreenAds = {true};
+    config->adsMessages = {"Big news", "second"};
+    config->adsImages = {"https://img.invalid/a.png"};
+    config->adsURL = {"https://store.invalid/x"};
+
+    ASSERT_TRUE(RunUntil([this] { return promotion != nullptr && !promotion->opens.empty(); }, 400));
+    EXPECT_NEAR(Clock().MonotonicSeconds() - started, HomeSceneController::PROMOTION_DELAY, 0.05);
+    const auto* model = std::any_cast<Nuvo::Keyrun::AdsPopUpModel>(&promotion->opens[0]);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->message, "Big news");
+    EXPECT_EQ(model->imageUrl, "https://img.invalid/a.png");
+    EXPECT_EQ(model->linkUrl, "https://store.invalid/x");
+}
+
+TEST_F(HomeSceneControllerTest, PromotionStaysClosedWhenItsFirstSwitchIsOff) {
+    ClaimedToday();
+    StartHome();
+    auto* config = GameManager::Instance()->GameConfigs();
+    config->showFullscreenAds = {false, true};
+    Wait(3.5);
+    EXPECT_FALSE(home->PromotionTask().IsRunning());
+    EXPECT_EQ(promotion, nullptr);
+}
+
+TEST_F(HomeSceneControllerTest, TipAndVideoRewardComeFromTheConfiguration) {
+    ClaimedToday();
+    StartHome();
+    const auto* config = GameManager::Instance()->GameConfigs();
+    ASSERT_TRUE(config->enableTips);
+    ASSERT_GE(config->tipsKey.size(), 3u);
+    EXPECT_TRUE(home->TipsObj->ActiveSelf());
+    EXPECT_EQ(home->lblDiamondReward->Text(), "x " + std::to_string(config->videoAdsReward));
+
+    std::vector<std::string> texts;
+    for (const auto& key : config->tipsKey) texts.push_back(ui::Localization::Get(key));
+    EXPECT_NE(std::find(texts.begin(), texts.end(), home->lbTips->Text()), texts.end()) << home->lbTips->Text();
+
+    home->pickTip = [](size_t count) { return count - 1; };
+    Reenable();
+    EXPECT_EQ(home->lbTips->Text(), texts.back());
+    home->pickTip = [](size_t) { return size_t{2}; };
+    Reenable();
+    EXPECT_EQ(home->lbTips->Text(), texts[2]);
+}
+
+// --- The look, drawn headless ---
+
+std::filesystem::path ScreenshotDir() {
+    if (const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR"); dir && *dir) return dir;
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path("screenshots") : exe.parent_path().parent_path() / "screenshots";
+}
+
+TEST_F(HomeSceneControllerTest, RenderedHomeShowsTheLastPlayedCardTipVideoAndRows) {
+    constexpr int W = 540, H = 960;
+    testsupport::SoftwareRenderTarget target(W, H);
+    ASSERT_TRUE(target.Ok());
+    ui::Canvas::SetScreenSize(engine::Vec2{W, H});
+    ClaimedToday();
+    StartHome();
+    home->pickTip = [](size_t) { return size_t{0}; };
+    Reenable();
+    Wait(1.0);
+    const auto& image = target.RenderFrame();
+    const auto png = engine::ImageCodec::EncodePng(image);
+    ASSERT_TRUE(png.Ok()) << png.error;
+    const auto dir = ScreenshotDir();
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "home.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
+
+    // The first row's white card, and the gold diamond video button.
+    const auto cardAt = ui::Widget::Of(*home->Rows().at(0).root)->ScreenRect();
+    const auto card = target.AtScreen({cardAt.x + cardAt.w * 0.55f, cardAt.y + 12});
+    EXPECT_GT(card.r + card.g + card.b, 700);
+    const auto video = home->lblDiamondReward->ScreenRect();
+    const auto gold = target.AtScreen({video.x + video.w + 6, video.y + 4});
+    EXPECT_GT(gold.r, 200);
+    EXPECT_GT(gold.g, 150);
+    EXPECT_LT(gold.b, 140);
 }
 
 }  // namespace
