@@ -118,7 +118,7 @@ GameObject& BuildFirstScene() {
     auto& root = GameObject::Create(FIRST_SCENE);
     root.AddComponent<KeyrunSceneManager>();
     // The older ad helpers live with the first scene (their services stay uninitialised).
-    auto& adHelpers = GameObject::Create("AdHelpers", &root);
+    auto& adHelpers = GameObject::Create("AdHelpers");
     adHelpers.AddComponent<Nuvo::Utils::VideoAdsHelper>();
     adHelpers.AddComponent<Nuvo::Utils::InterstitialAdsHelper>();
     return root;
