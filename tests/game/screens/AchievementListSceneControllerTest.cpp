@@ -166,12 +166,17 @@ TEST_F(AchievementScreenTest, TheDailyTabShowsTheDailyAchievementsAndIsRemembere
 }
 
 TEST_F(AchievementScreenTest, WithoutAnEngineTheListIsEmptyAndSaysSo) {
+    constexpr int W = 540, H = 960;
+    testsupport::SoftwareRenderTarget target(W, H);
+    ASSERT_TRUE(target.Ok());
+    ui::Canvas::SetScreenSize(engine::Vec2{W, H});
     GameObject::Destroy(helper->GetGameObject());
     RunFrames(1);
     ASSERT_EQ(AchievementHelper::Instance(), nullptr);
     Open();
     EXPECT_TRUE(View(0).listItemData.empty());
     EXPECT_TRUE(View(0).emptyNote->ActiveSelf());
+    SavePng(target.RenderFrame(), "achievements_empty.png");
 }
 
 TEST_F(AchievementScreenTest, RenderedScreenShowsCardsProgressAndAClaimButton) {
