@@ -355,6 +355,7 @@ TEST_F(RealStartupTest, TheAppReachesTheHomeScreenWithTheMenuLayer) {
     auto* home = dynamic_cast<Nuvo::Keyrun::HomeSceneController*>(nav->FindScene("HomeUI"));
     ASSERT_NE(home, nullptr);
     ASSERT_FALSE(store->StoreData()->listAllSongs.empty());
+    RunFrames(3);  // the home screen makes its rows two frames after its first start
     EXPECT_EQ(home->Rows().size(), store->StoreData()->listHotSongs.size() + store->StoreData()->listNewSongs.size());
 
     // No errors, apart from the session log's uploads, which have no framework root to send from here.

@@ -111,6 +111,7 @@ class HomeSceneControllerTest : public startuptest::StartupWorld {
 protected:
     void SetUp() override {
         StartupWorld::SetUp();
+        dailyRewardClaimedToday = false;  // each test stores the record it needs
         RecordPopup("DailyRewardPopUp", daily);
         RecordPopup("AdsPopup", promotion);
     }

@@ -4,9 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "game/play/GameConsts.h"
 #include "game/screens/GameScenes.h"
+#include "game/screens/HomeSceneController.h"
 #include "game/screens/KeyrunSceneManager.h"
+#include "platform/engine/DateTime.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Prefs.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/SceneController.h"
 #include "platform/ui/SceneNavigator.h"
@@ -39,6 +43,10 @@ protected:
 
     // The first scene: the navigator, which opens the splash screen at its first frame.
     void Boot() {
+        // Today's daily reward counts as claimed, so its popup does not cover the home screen.
+        if (dailyRewardClaimedToday)
+            engine::Prefs::SetString(Nuvo::Keyrun::GameConsts::KEY_DAILY_REWARD,
+                                     Nuvo::Keyrun::HomeSceneController::DailyRewardText(engine::DateTime::Now(), 0));
         nav = Nuvo::Keyrun::BuildFirstScene().GetComponent<Nuvo::Keyrun::KeyrunSceneManager>();
         RunFrames(1);
     }
@@ -48,6 +56,8 @@ protected:
     // Runs frames for this many seconds of the manual clock.
     void Wait(double seconds) { RunFrames(static_cast<int>(seconds * 60 + 0.5)); }
 
+    // Off for a first-ever start with the daily reward offered.
+    bool dailyRewardClaimedToday = true;
     Nuvo::Keyrun::KeyrunSceneManager* nav = nullptr;
     PlayScreenStandIn* playScreen = nullptr;
 };
