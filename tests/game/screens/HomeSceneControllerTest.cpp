@@ -425,6 +425,37 @@ TEST_F(HomeSceneControllerTest, TipAndVideoRewardComeFromTheConfiguration) {
     EXPECT_EQ(home->lbTips->Text(), texts[2]);
 }
 
+TEST_F(HomeSceneControllerTest, TheTabSlidesInAndOutAndTheBackKeyAsksForTheExitBox) {
+    ClaimedToday();
+    StartHome();
+    Wait(0.5);
+    EXPECT_NEAR(home->GetGameObject().LocalPosition().x, 0, 0.5f);
+    auto* navigation = Nuvo::Keyrun::SceneManager::Instance();
+    navigation->OpenScene(Scenes::SongList, {}, true, "");
+    RunFrames(2);
+    EXPECT_EQ(home->anmController->GetCurrentStateInfo().name, "HideToLeft");
+    Wait(0.5);
+    ASSERT_EQ(nav->CurrentScreen(), "SongList");
+
+    navigation->OpenScene(Scenes::HomeUI, {}, true, "");
+    Wait(0.2);
+    EXPECT_EQ(home->anmController->GetCurrentStateInfo().name, "ShowToRight");
+    EXPECT_LT(home->GetGameObject().LocalPosition().x, 0) << "coming in from the left";
+    Wait(0.4);
+    EXPECT_NEAR(home->GetGameObject().LocalPosition().x, 0, 0.5f);
+
+    // Disabled, the screen no longer follows the navigation's changes.
+    home->GetGameObject().SetActive(false);
+    navigation->onSceneChange.Invoke(Scenes::SongList);
+    home->GetGameObject().SetActive(true);
+    RunFrames(1);
+    EXPECT_EQ(home->anmController->GetCurrentStateInfo().name, "ShowToRight");
+
+    home->OnBackKey();
+    RunFrames(3);
+    EXPECT_EQ(nav->CurrentPopup(), "MessageBoxPopup");
+}
+
 // --- The look, drawn headless ---
 
 std::filesystem::path ScreenshotDir() {
