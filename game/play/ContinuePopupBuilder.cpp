@@ -2,6 +2,7 @@
 // the messages, the "Watch Ad to Revive!" button and a close button.
 #include <string>
 
+#include "game/foundation/ScreenLook.h"
 #include "game/play/ContinuePopUpController.h"
 #include "game/play/CountdownView.h"
 #include "game/play/PlayScreenIcon.h"
@@ -21,23 +22,11 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
+using look::SLATE;
+using look::SLATE_SOFT;
+using look::WrapText;
 
-const Color INK = Color::FromBytes(38, 46, 74);
-const Color SOFT_INK = Color::FromBytes(96, 108, 140);
 const Color GO = Color::FromBytes(46, 196, 120);
-
-ui::Label& Text(const std::string& name, GameObject& parent, float fontSize, Vec2 size, Vec2 position,
-                Color color) {
-    auto& label = GameObject::Create(name, &parent).AddComponent<ui::Label>();
-    label.SetSizeDelta(size);
-    label.SetAnchoredPosition(position);
-    label.SetFontSize(fontSize);
-    label.SetColor(color);
-    label.SetAlignment(engine::HAlign::Center, engine::VAlign::Middle);
-    label.SetWrap(true);
-    label.SetOverflow(ui::Label::Overflow::Shrink);
-    return label;
-}
 
 // A short pop in; the popup leaves at once (the result screen or the revive follows).
 engine::ClipPtr ShowClip() {
@@ -66,7 +55,7 @@ ui::SceneController* ContinuePopUpController::BuildScene(GameObject& layer) {
     motion.animationController = &animation;
     motion.animationShow = ShowClip();
 
-    auto& title = Text("Title", root, 64, {760, 100}, {0, 450}, INK);
+    auto& title = WrapText("Title", root, 64, {760, 100}, {0, 450}, SLATE);
     title.SetBold(true);
     title.SetText("Continue?");
 
@@ -83,9 +72,9 @@ ui::SceneController* ContinuePopUpController::BuildScene(GameObject& layer) {
     popup.starView = &RecordView::Create(marks, RecordView::Mark::Star, 3, 120);
     popup.crownView = &RecordView::Create(marks, RecordView::Mark::Crown, 3, 120);
 
-    auto& supportive = Text("Supportive", root, 46, {780, 130}, {0, -170}, SOFT_INK);
+    auto& supportive = WrapText("Supportive", root, 46, {780, 130}, {0, -170}, SLATE_SOFT);
     popup.lbSupportiveMessage = &supportive;
-    auto& encourage = Text("Encourage", root, 50, {780, 200}, {0, -80}, INK);
+    auto& encourage = WrapText("Encourage", root, 50, {780, 200}, {0, -80}, SLATE);
     encourage.SetBold(true);
     popup.lbEncourageMessage = &encourage;
 
@@ -98,7 +87,7 @@ ui::SceneController* ContinuePopUpController::BuildScene(GameObject& layer) {
     auto& goButton = go.GetGameObject().AddComponent<ui::Button>();
     goButton.SetColors(Color::White(), Color(0.85f, 0.9f, 0.88f, 1), Color(0.7f, 0.72f, 0.76f, 0.7f));
     popup.continueButton = &goButton;
-    auto& price = Text("Price", go.GetGameObject(), 52, {660, 110}, {0, 0}, Color::White());
+    auto& price = WrapText("Price", go.GetGameObject(), 52, {660, 110}, {0, 0}, Color::White());
     price.SetBold(true);
     popup.lbPriceToContinue = &price;
 
@@ -114,7 +103,7 @@ ui::SceneController* ContinuePopUpController::BuildScene(GameObject& layer) {
     auto& cross = GameObject::Create("Icon", &close.GetGameObject()).AddComponent<PlayScreenIcon>();
     cross.SetShape(PlayScreenIcon::Shape::Close);
     cross.SetSizeDelta({44, 44});
-    cross.SetColor(SOFT_INK);
+    cross.SetColor(SLATE_SOFT);
     return &popup;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "game/foundation/ScreenLook.h"
 #include "game/play/InGameUIController.h"
 #include "game/play/KeyrunGamePlay.h"
 #include "game/play/LevelLoader.h"
@@ -24,39 +25,19 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
+using look::CARD;
+using look::Face;
+using look::SLATE;
+using look::SLATE_SOFT;
+using look::WrapText;
 
-const Color INK = Color::FromBytes(38, 46, 74);
-const Color SOFT_INK = Color::FromBytes(96, 108, 140);
 const Color ACCENT = Color::FromBytes(242, 84, 104);
-const Color CARD = Color::FromBytes(255, 255, 255);
 const Color TRACK = Color::FromBytes(226, 231, 244);
-
-ui::Image& Box(const std::string& name, GameObject& parent, Vec2 size, Vec2 position, Color color, float radius) {
-    auto& image = GameObject::Create(name, &parent).AddComponent<ui::Image>();
-    image.SetSizeDelta(size);
-    image.SetAnchoredPosition(position);
-    image.SetColor(color);
-    image.SetCornerRadius(radius);
-    return image;
-}
-
-ui::Label& Text(const std::string& name, GameObject& parent, float fontSize, Vec2 size, Vec2 position,
-                Color color) {
-    auto& label = GameObject::Create(name, &parent).AddComponent<ui::Label>();
-    label.SetSizeDelta(size);
-    label.SetAnchoredPosition(position);
-    label.SetFontSize(fontSize);
-    label.SetColor(color);
-    label.SetAlignment(engine::HAlign::Center, engine::VAlign::Middle);
-    label.SetWrap(true);
-    label.SetOverflow(ui::Label::Overflow::Shrink);
-    return label;
-}
 
 // A round icon button; it blocks the touch from the playfield under it.
 ui::Button& IconButton(const std::string& name, GameObject& parent, PlayScreenIcon::Shape shape, Vec2 anchor,
                        Vec2 position, float diameter, Color back, Color ink) {
-    auto& image = Box(name, parent, {diameter, diameter}, position, back, diameter / 2);
+    auto& image = Face(name, parent, {diameter, diameter}, position, back, diameter / 2);
     image.SetAnchor(anchor);
     image.SetPivot(anchor);
     image.SetBlocker(true);
@@ -72,7 +53,7 @@ ui::Button& IconButton(const std::string& name, GameObject& parent, PlayScreenIc
 // A pill button with an icon and a caption.
 ui::Button& PillButton(const std::string& name, GameObject& parent, PlayScreenIcon::Shape shape,
                        const std::string& caption, Vec2 position, Color back, Color ink) {
-    auto& image = Box(name, parent, {340, 120}, position, back, 60);
+    auto& image = Face(name, parent, {340, 120}, position, back, 60);
     image.SetBlocker(true);
     auto& button = image.GetGameObject().AddComponent<ui::Button>();
     button.SetColors(Color::White(), Color(0.85f, 0.85f, 0.9f, 1), Color(1, 1, 1, 0.5f));
@@ -81,7 +62,7 @@ ui::Button& PillButton(const std::string& name, GameObject& parent, PlayScreenIc
     icon.SetSizeDelta({52, 52});
     icon.SetAnchoredPosition({-100, 0});
     icon.SetColor(ink);
-    auto& label = Text("Caption", image.GetGameObject(), 44, {200, 80}, {36, 0}, ink);
+    auto& label = WrapText("Caption", image.GetGameObject(), 44, {200, 80}, {36, 0}, ink);
     label.SetBold(true);
     label.SetText(caption);
     return button;
@@ -129,7 +110,7 @@ ui::SceneController* MainGameSceneController::BuildScene(GameObject& layer) {
 
     // Listen: under the home button (clear of the score), while the run waits on its start tile.
     auto& listen = PillButton("ListenButton", root, PlayScreenIcon::Shape::Listen, "Listen", {0, 0},
-                              Color(1, 1, 1, 0.82f), INK);
+                              Color(1, 1, 1, 0.82f), SLATE);
     if (auto* w = ui::Widget::Of(listen.GetGameObject())) {
         w->SetAnchor({0, 1});
         w->SetPivot({0, 1});
@@ -148,12 +129,12 @@ ui::SceneController* MainGameSceneController::BuildScene(GameObject& layer) {
     shade.SetColor(Color::FromBytes(236, 241, 252));
     shade.SetBlocker(true);
     controller.levelLoader = &panel.AddComponent<LevelLoader>();
-    auto& card = Box("Card", panel, {860, 470}, {0, 40}, CARD, 56);
+    auto& card = Face("Card", panel, {860, 470}, {0, 40}, CARD, 56);
     auto& cardObject = card.GetGameObject();
-    auto& name = Text("SongName", cardObject, 64, {760, 100}, {0, 145}, INK);
+    auto& name = WrapText("SongName", cardObject, 64, {760, 100}, {0, 145}, SLATE);
     name.SetBold(true);
     controller.lbSongName = &name;
-    auto& message = Text("Message", cardObject, 46, {740, 130}, {0, 30}, SOFT_INK);
+    auto& message = WrapText("Message", cardObject, 46, {740, 130}, {0, 30}, SLATE_SOFT);
     controller.lbMessage = &message;
     auto& bar = GameObject::Create("Progress", &cardObject).AddComponent<ui::ProgressBar>();
     bar.SetSizeDelta({700, 34});
@@ -163,7 +144,7 @@ ui::SceneController* MainGameSceneController::BuildScene(GameObject& layer) {
     bar.SetFillColor(ACCENT);
     controller.progressbar = &bar;
     auto& back = PillButton("BackButton", cardObject, PlayScreenIcon::Shape::Back, "Back", {-190, -130},
-                            TRACK, INK);
+                            TRACK, SLATE);
     controller.backButton = &back;
     auto& retry = PillButton("RetryButton", cardObject, PlayScreenIcon::Shape::Retry, "Retry", {190, -130},
                              ACCENT, Color::White());
@@ -171,7 +152,7 @@ ui::SceneController* MainGameSceneController::BuildScene(GameObject& layer) {
 
     // Home: under the song card, over everything (also while loading).
     auto& home = IconButton("HomeButton", root, PlayScreenIcon::Shape::Home, {0, 1}, {36, -190}, 120,
-                            Color(1, 1, 1, 0.82f), INK);
+                            Color(1, 1, 1, 0.82f), SLATE);
     home.onClick.Add([self] {
         if (self) self->OnHomeButtonClicked();
     });

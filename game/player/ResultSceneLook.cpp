@@ -2,6 +2,7 @@
 // badge, the diamond and XP rewards, the boost offer and the replay and menu buttons.
 #include <string>
 
+#include "game/foundation/ScreenLook.h"
 #include "game/play/HudGlyph.h"
 #include "game/player/ResultSceneController.h"
 #include "game/screens/GradientImage.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Localization.h"
 #include "platform/ui/Toggle.h"
 
 namespace Nuvo::Keyrun {
@@ -23,56 +23,30 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 
+using look::Box;
+using look::CYAN;
+using look::GOLD;
+using look::Group;
+using look::INK;
+using look::Make;
+using look::MINT;
+using look::SOFT_TEXT;
+using look::Text;
+using look::VIOLET;
+
 const Color NIGHT_TOP = Color::FromBytes(24, 22, 58);
 const Color NIGHT_BOTTOM = Color::FromBytes(66, 30, 98);
 const Color CARD = Color(1, 1, 1, 0.08f);
 const Color CARD_EDGE = Color(1, 1, 1, 0.14f);
-const Color INK = Color::FromBytes(16, 16, 38);
-const Color CYAN = Color::FromBytes(72, 220, 255);
-const Color VIOLET = Color::FromBytes(176, 120, 255);
-const Color GOLD = Color::FromBytes(255, 206, 84);
-const Color MINT = Color::FromBytes(110, 240, 170);
-const Color SOFT_TEXT = Color::FromBytes(206, 204, 240);
 
 // Where the buttons rest, and where they wait before sliding in.
 constexpr float CONTROLS_Y = -700;
 constexpr float CONTROLS_HIDDEN_Y = -1250;
 
-template <class W>
-W& Make(const std::string& name, GameObject& parent, Vec2 size, Vec2 position) {
-    auto& object = GameObject::Create(name, &parent);
-    auto& widget = object.AddComponent<W>();
-    widget.SetSizeDelta(size);
-    widget.SetAnchoredPosition(position);
-    return widget;
-}
-
-ui::Image& Box(const std::string& name, GameObject& parent, Vec2 size, Vec2 position, Color color,
-               float radius = 0) {
-    auto& image = Make<ui::Image>(name, parent, size, position);
-    image.SetColor(color);
-    image.SetCornerRadius(radius);
-    image.SetRaycastTarget(false);
-    return image;
-}
-
-ui::Label& Text(const std::string& name, GameObject& parent, const std::string& text, float size, Vec2 box,
-                Vec2 position, Color color, bool bold = false) {
-    auto& label = Make<ui::Label>(name, parent, box, position);
-    label.SetText(text);
-    label.SetFontSize(size);
-    label.SetColor(color);
-    label.SetBold(bold);
-    label.SetRaycastTarget(false);
-    return label;
-}
-
 // A label showing a localized text when the key exists, else the English text.
 ui::Label& Caption(const std::string& name, GameObject& parent, const char* key, const std::string& english,
                    float size, Vec2 box, Vec2 position, Color color, bool bold = false) {
-    auto& label = Text(name, parent, english, size, box, position, color, bold);
-    if (ui::Localization::Exists(key)) label.SetLocalizationKey(key);
-    return label;
+    return look::Keyed(look::Text(name, parent, english, size, box, position, color, bold), key);
 }
 
 HudGlyph& Glyph(const std::string& name, GameObject& parent, HudGlyph::Shape shape, const HudGlyph::Style& style,
@@ -81,10 +55,6 @@ HudGlyph& Glyph(const std::string& name, GameObject& parent, HudGlyph::Shape sha
     glyph.SetShape(shape);
     glyph.SetStyle(style);
     return glyph;
-}
-
-GameObject& Group(const std::string& name, GameObject& parent, Vec2 size, Vec2 position) {
-    return Make<ui::Widget>(name, parent, size, position).GetGameObject();
 }
 
 // One mark of the header: an unlit shape with the lit one over it, shown while the toggle is on.

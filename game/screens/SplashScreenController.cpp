@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "game/foundation/ScreenLook.h"
 #include "game/play/MidiPlayer.h"
 #include "game/player/GameManager.h"
 #include "game/player/GamePlayerPrefs.h"
@@ -28,49 +29,20 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
+using look::Box;
+using look::CYAN;
+using look::DEEP_INK;
+using look::Group;
+using look::Make;
+using look::SOFT_TEXT;
+using look::Text;
+using look::VIOLET;
 
 constexpr const char* MENU_TUNE = "Midi/menuTune";
 constexpr const char* TASK_TAG = "SplashScreen";
 
-const Color INK = Color::FromBytes(14, 16, 34);
 const Color NIGHT_TOP = Color::FromBytes(22, 24, 56);
 const Color NIGHT_BOTTOM = Color::FromBytes(58, 30, 92);
-const Color CYAN = Color::FromBytes(72, 220, 255);
-const Color VIOLET = Color::FromBytes(176, 120, 255);
-const Color SOFT_TEXT = Color::FromBytes(206, 204, 240);
-
-template <class W>
-W& Make(const std::string& name, GameObject& parent, Vec2 size, Vec2 position) {
-    auto& object = GameObject::Create(name, &parent);
-    auto& widget = object.AddComponent<W>();
-    widget.SetSizeDelta(size);
-    widget.SetAnchoredPosition(position);
-    return widget;
-}
-
-ui::Image& Box(const std::string& name, GameObject& parent, Vec2 size, Vec2 position, Color color,
-               float radius = 0) {
-    auto& image = Make<ui::Image>(name, parent, size, position);
-    image.SetColor(color);
-    image.SetCornerRadius(radius);
-    image.SetRaycastTarget(false);
-    return image;
-}
-
-ui::Label& Text(const std::string& name, GameObject& parent, const std::string& text, float size, Vec2 box,
-                Vec2 position, Color color) {
-    auto& label = Make<ui::Label>(name, parent, box, position);
-    label.SetText(text);
-    label.SetFontSize(size);
-    label.SetColor(color);
-    return label;
-}
-
-// A plain group of the given size: a parent whose own alpha stays 1, so its children keep theirs.
-GameObject& Group(const std::string& name, GameObject& parent, Vec2 size, Vec2 position) {
-    auto& widget = Make<ui::Widget>(name, parent, size, position);
-    return widget.GetGameObject();
-}
 
 // Lights the keys of the keyboard one after another, a wave running left to right.
 class KeyWave : public engine::Component {
@@ -132,7 +104,7 @@ void BuildTileBadge(GameObject& parent, Vec2 position) {
             Box("Held", tile.GetGameObject(), {column - 16, t.height * 0.55f}, {0, -t.height * 0.225f + 8},
                 VIOLET, 10);
         } else {
-            Box("Tile", b, {column, t.height}, {x, t.y}, INK, 14);
+            Box("Tile", b, {column, t.height}, {x, t.y}, DEEP_INK, 14);
         }
     }
 }
@@ -142,7 +114,7 @@ KeyWave& BuildKeyboard(GameObject& parent, Vec2 position) {
     constexpr int WHITE = 14;
     const float width = 980, height = 300;
     GameObject& k = Group("Keyboard", parent, {width + 24, height + 24}, position);
-    Box("Frame", k, {width + 24, height + 24}, {0, 0}, INK.WithAlpha(0.85f), 26);
+    Box("Frame", k, {width + 24, height + 24}, {0, 0}, DEEP_INK.WithAlpha(0.85f), 26);
     auto& wave = k.AddComponent<KeyWave>();
     const float key = width / WHITE;
     for (int i = 0; i < WHITE; ++i) {
@@ -155,7 +127,7 @@ KeyWave& BuildKeyboard(GameObject& parent, Vec2 position) {
         const int inOctave = i % 7;
         if (inOctave == 2 || inOctave == 6) continue;
         const float x = -width / 2 + key * static_cast<float>(i + 1);
-        Box("BlackKey", k, {key * 0.58f, height * 0.6f}, {x, height * 0.2f}, INK, 8);
+        Box("BlackKey", k, {key * 0.58f, height * 0.6f}, {x, height * 0.2f}, DEEP_INK, 8);
     }
     return wave;
 }
@@ -233,9 +205,8 @@ SplashScreenController& SplashScreenController::CreateLook(GameObject& layer) {
     retry.SetColor(CYAN);
     retry.SetCornerRadius(58);
     retry.GetGameObject().AddComponent<ui::Button>();
-    auto& retryText = Text("Text", retry.GetGameObject(), "Retry", 48, {380, 116}, {0, 0}, INK);
-    retryText.SetBold(true);
-    if (ui::Localization::Exists("btn_retry")) retryText.SetLocalizationKey("btn_retry");
+    look::Keyed(Text("Text", retry.GetGameObject(), "Retry", 48, {380, 116}, {0, 0}, DEEP_INK, true),
+                "btn_retry");
     splash.retryButton = &retry;
 
     // The containers that the start-up keeps hidden.

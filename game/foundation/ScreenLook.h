@@ -1,0 +1,72 @@
+#pragma once
+// Small kit for building screens in code: the shared palette and the helpers every look file used to
+// write for itself.
+//
+//   Make<W>(name, parent, size, position)   a new child object with a W widget, sized and placed
+//   Group(name, parent, size, position)     a bare widget as a parent; its own alpha stays 1
+//   Box(...)                                a filled (rounded) image that takes no touches
+//   Face(...)                               the same, but it stays a raycast target (buttons)
+//   Text(...)                               a label with the label's own overflow
+//   FitText(...)                            a label that shrinks its text into the box
+//   WrapText(...)                           a centred label that wraps, then shrinks; no text yet
+//   Keyed(label, key)                       shows the localized text when the table has the key
+//
+// Screens keep their own backdrop colours and sizes; only colours used by more than one screen
+// live here.
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Math.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Widget.h"
+
+namespace Nuvo::Keyrun::look {
+
+// Dark text on the light cards of the menu screens.
+inline const engine::Color INK = engine::Color::FromBytes(16, 16, 38);
+inline const engine::Color DEEP_INK = engine::Color::FromBytes(14, 16, 34);
+// Secondary text on light cards.
+inline const engine::Color MUTED = engine::Color::FromBytes(98, 100, 140);
+// Text on the play screen's white panels, and its softer line.
+inline const engine::Color SLATE = engine::Color::FromBytes(38, 46, 74);
+inline const engine::Color SLATE_SOFT = engine::Color::FromBytes(96, 108, 140);
+// Accents on the night backdrops.
+inline const engine::Color CYAN = engine::Color::FromBytes(72, 220, 255);
+inline const engine::Color VIOLET = engine::Color::FromBytes(176, 120, 255);
+inline const engine::Color GOLD = engine::Color::FromBytes(255, 206, 84);
+inline const engine::Color MINT = engine::Color::FromBytes(110, 240, 170);
+// Light text on the night backdrops.
+inline const engine::Color SOFT_TEXT = engine::Color::FromBytes(206, 204, 240);
+inline const engine::Color CARD = engine::Color::FromBytes(255, 255, 255);
+
+template <class W>
+W& Make(const std::string& name, engine::GameObject& parent, engine::Vec2 size, engine::Vec2 position) {
+    auto& widget = engine::GameObject::Create(name, &parent).AddComponent<W>();
+    widget.SetSizeDelta(size);
+    widget.SetAnchoredPosition(position);
+    return widget;
+}
+
+engine::GameObject& Group(const std::string& name, engine::GameObject& parent, engine::Vec2 size,
+                          engine::Vec2 position);
+
+ui::Image& Box(const std::string& name, engine::GameObject& parent, engine::Vec2 size, engine::Vec2 position,
+               engine::Color color, float radius = 0);
+
+ui::Image& Face(const std::string& name, engine::GameObject& parent, engine::Vec2 size, engine::Vec2 position,
+                engine::Color color, float radius);
+
+ui::Label& Text(const std::string& name, engine::GameObject& parent, const std::string& text, float size,
+                engine::Vec2 box, engine::Vec2 position, engine::Color color, bool bold = false);
+
+ui::Label& FitText(const std::string& name, engine::GameObject& parent, const std::string& text, float size,
+                   engine::Vec2 box, engine::Vec2 position, engine::Color color,
+                   engine::HAlign align = engine::HAlign::Center, bool bold = false);
+
+ui::Label& WrapText(const std::string& name, engine::GameObject& parent, float fontSize, engine::Vec2 box,
+                    engine::Vec2 position, engine::Color color);
+
+ui::Label& Keyed(ui::Label& label, const std::string& key);
+
+}  // namespace Nuvo::Keyrun::look
