@@ -3,18 +3,14 @@
 // $KEYRUN_SCREENSHOT_DIR (build/screenshots by default).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "game/play/CountdownView.h"
-#include "platform/engine/ScreenCapture.h"
-#include "platform/engine/Window.h"
 #include "platform/ui/Widget.h"
 #include "tests/game/play/PlayScreenFixture.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/ScriptedPlayer.h"
+#include "tests/xvfb/RealWindow.h"
 
 namespace {
 
@@ -23,11 +19,6 @@ using testsupport::HttpServer;
 using testsupport::Reply;
 using testsupport::ScriptedPlayer;
 
-std::filesystem::path ScreenshotDir() {
-    const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR");
-    return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path("build/screenshots");
-}
-
 class PlayScreenScreenshotTest : public PlayScreenFixture {
 protected:
     void SetUp() override {
@@ -35,34 +26,19 @@ protected:
         PlayScreenFixture::SetUp();
     }
     void PrepareScreen() override {
-        engine::WindowOptions options;
-        options.title = "keyrun play screen screenshots";
-        options.width = 540;
-        options.height = 960;
-        options.vsync = false;
-        if (!engine::Window::Open(options)) GTEST_SKIP() << "no window can be opened here";
-        opened_ = true;
+        if (!window_.Open("keyrun play screen screenshots")) GTEST_SKIP() << testsupport::RealWindow::NO_WINDOW;
     }
     void TearDown() override {
-        if (opened_) {
+        if (window_.IsOpen()) {
             RunFrames(1);
-            engine::Window::Close();
+            window_.Close();
         }
         PlayScreenFixture::TearDown();
     }
 
-    engine::Vec2 ScreenPixels() const {
-        return {static_cast<float>(engine::Window::Width()), static_cast<float>(engine::Window::Height())};
-    }
     void Shot(const std::string& name) {
         RunFrames(1);
-        auto png = engine::ScreenCapture::CaptureScreenshotPng();
-        ASSERT_TRUE(png.Ok()) << png.error;
-        const auto dir = ScreenshotDir();
-        std::filesystem::create_directories(dir);
-        std::ofstream out(dir / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(png.bytes.data()), static_cast<std::streamsize>(png.bytes.size()));
-        ASSERT_TRUE(out.good()) << name;
+        ASSERT_TRUE(testsupport::RealWindow::SaveScreenshot(name));
     }
     void TapUi(engine::Component* c) {
         ASSERT_NE(c, nullptr);
@@ -75,7 +51,7 @@ protected:
         RunFrames(2);
     }
 
-    bool opened_ = false;
+    testsupport::RealWindow window_;
 };
 
 TEST_F(PlayScreenScreenshotTest, LoadingRunPopupAdAndDownloadError) {
@@ -98,7 +74,7 @@ TEST_F(PlayScreenScreenshotTest, LoadingRunPopupAdAndDownloadError) {
     ASSERT_TRUE(WaitReady());
 
     // The run: the start tile, a few tiles in time.
-    ScriptedPlayer player(*Screen()->playfield, ScreenPixels(), Game());
+    ScriptedPlayer player(*Screen()->playfield, testsupport::RealWindow::Pixels(), Game());
     ASSERT_TRUE(player.WaitStartPressable());
     ASSERT_TRUE(player.TapStart());
     for (int i = 0; i < 6; ++i) ASSERT_NE(player.PressNextAt(), nullptr) << i;

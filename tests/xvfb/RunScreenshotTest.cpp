@@ -4,9 +4,6 @@
 // (build/screenshots by default).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -18,15 +15,11 @@
 #include "game/play/PlayfieldRun.h"
 #include "game/play/PlayfieldScene.h"
 #include "game/play/SaveBinarySongDataSystem.h"
-#include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Paths.h"
-#include "platform/engine/Resources.h"
-#include "platform/engine/ScreenCapture.h"
-#include "platform/engine/Window.h"
 #include "tests/support/ScriptedPlayer.h"
 #include "tests/support/WorldFixture.h"
+#include "tests/xvfb/RealWindow.h"
 
 namespace {
 
@@ -53,24 +46,12 @@ struct StillRun : Nuvo::Keyrun::PlayfieldRun {
     void ProcessBonusTile(Nuvo::Keyrun::BonusType) override {}
 };
 
-std::filesystem::path ScreenshotDir() {
-    const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR");
-    return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path("build/screenshots");
-}
-
 class RunScreenshotTest : public testsupport::WorldFixture {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
-        engine::WindowOptions options;
-        options.title = "keyrun run screenshots";
-        options.width = 540;
-        options.height = 960;
-        options.vsync = false;
-        if (!engine::Window::Open(options)) GTEST_SKIP() << "no window can be opened here";
-        opened = true;
-        engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
-        engine::Resources::SetSearchPaths({engine::Paths::AssetsPath(), engine::Paths::GeneratedAssetsPath()});
+        if (!window.Open("keyrun run screenshots")) GTEST_SKIP() << testsupport::RealWindow::NO_WINDOW;
+        testsupport::RealWindow::UseShippedAssetsOffline();
     }
     void TearDown() override {
         if (game) engine::GameObject::Destroy(game->GetGameObject());
@@ -78,22 +59,16 @@ protected:
         RunFrames(1);
         player.reset();
         field.reset();
-        if (opened) engine::Window::Close();
+        window.Close();
         WorldFixture::TearDown();
     }
 
     void Shot(const std::string& name) {
         RunFrames(1);
-        auto png = engine::ScreenCapture::CaptureScreenshotPng();
-        ASSERT_TRUE(png.Ok()) << png.error;
-        const auto dir = ScreenshotDir();
-        std::filesystem::create_directories(dir);
-        std::ofstream out(dir / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(png.bytes.data()), static_cast<std::streamsize>(png.bytes.size()));
-        ASSERT_TRUE(out.good()) << name;
+        ASSERT_TRUE(testsupport::RealWindow::SaveScreenshot(name));
     }
 
-    bool opened = false;
+    testsupport::RealWindow window;
     engine::Vec2 screen;
     std::unique_ptr<InGameUIController> field;
     engine::GameObject* parent = nullptr;
@@ -105,7 +80,7 @@ protected:
 TEST_F(RunScreenshotTest, ScriptedRunOnSceneTiles) {
     auto song = Nuvo::Keyrun::SaveBinarySongDataSystem::LoadTileDataFromResource("jingle_bells");
     ASSERT_NE(song, nullptr) << "the build bakes the shipped songs";
-    screen = {static_cast<float>(engine::Window::Width()), static_cast<float>(engine::Window::Height())};
+    screen = testsupport::RealWindow::Pixels();
     ASSERT_GT(screen.x, 0);
 
     field = std::make_unique<InGameUIController>();
@@ -202,7 +177,7 @@ TEST_F(RunScreenshotTest, ScriptedRunOnSceneTiles) {
 // Every tile look at once: a loading start tile, a tap tile, a pressed tap tile, a long tile held,
 // a completed long tile with its score label, a diamond tile beside a tile and the red tile.
 TEST_F(RunScreenshotTest, TileLooks) {
-    screen = {static_cast<float>(engine::Window::Width()), static_cast<float>(engine::Window::Height())};
+    screen = testsupport::RealWindow::Pixels();
     field = std::make_unique<InGameUIController>();
     parent = &engine::GameObject::Create("PlayScreen");
     scene = PlayfieldScene::Build(*parent, *field, screen);

@@ -2,9 +2,6 @@
 // song tapped there opening the play screen, with a screenshot of each. Pictures go to $KEYRUN_SCREENSHOT_DIR (build/screenshots by default).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "game/play/MainGameSceneController.h"
@@ -12,55 +9,33 @@
 #include "game/screens/HomeSceneController.h"
 #include "game/screens/KeyrunSceneManager.h"
 #include "game/screens/SplashScreenController.h"
-#include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
-#include "platform/engine/Paths.h"
-#include "platform/engine/Resources.h"
-#include "platform/engine/ScreenCapture.h"
-#include "platform/engine/Window.h"
 #include "platform/ui/Widget.h"
 #include "tests/support/WorldFixture.h"
+#include "tests/xvfb/RealWindow.h"
 
 namespace {
-
-std::filesystem::path ScreenshotDir() {
-    const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR");
-    return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path("build/screenshots");
-}
 
 class StartupScreenshotTest : public testsupport::WorldFixture {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
-        engine::WindowOptions options;
-        options.title = "keyrun start-up screenshots";
-        options.width = 540;
-        options.height = 960;
-        options.vsync = false;
-        if (!engine::Window::Open(options)) GTEST_SKIP() << "no window can be opened here";
-        opened = true;
-        engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
-        engine::Resources::SetSearchPaths({engine::Paths::AssetsPath(), engine::Paths::GeneratedAssetsPath()});
+        if (!window.Open("keyrun start-up screenshots")) GTEST_SKIP() << testsupport::RealWindow::NO_WINDOW;
+        testsupport::RealWindow::UseShippedAssetsOffline();
     }
     void TearDown() override {
         RunFrames(1);
-        if (opened) engine::Window::Close();
+        window.Close();
         WorldFixture::TearDown();
     }
 
     void Shot(const std::string& name) {
         RunFrames(1);
-        auto png = engine::ScreenCapture::CaptureScreenshotPng();
-        ASSERT_TRUE(png.Ok()) << png.error;
-        const auto dir = ScreenshotDir();
-        std::filesystem::create_directories(dir);
-        std::ofstream out(dir / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(png.bytes.data()), static_cast<std::streamsize>(png.bytes.size()));
-        ASSERT_TRUE(out.good()) << name;
+        ASSERT_TRUE(testsupport::RealWindow::SaveScreenshot(name));
     }
 
-    bool opened = false;
+    testsupport::RealWindow window;
 };
 
 TEST_F(StartupScreenshotTest, SplashThenHomeThenASong) {

@@ -1,0 +1,55 @@
+#include "tests/xvfb/RealWindow.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Paths.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/ScreenCapture.h"
+#include "platform/engine/Window.h"
+
+namespace testsupport {
+
+std::filesystem::path RealWindow::ScreenshotDir() {
+    const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR");
+    return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path("build/screenshots");
+}
+
+bool RealWindow::Open(const std::string& title) {
+    engine::WindowOptions options;
+    options.title = title;
+    options.width = 540;
+    options.height = 960;
+    options.vsync = false;
+    opened_ = engine::Window::Open(options);
+    return opened_;
+}
+
+void RealWindow::Close() {
+    if (!opened_) return;
+    engine::Window::Close();
+    opened_ = false;
+}
+
+engine::Vec2 RealWindow::Pixels() {
+    return {static_cast<float>(engine::Window::Width()), static_cast<float>(engine::Window::Height())};
+}
+
+void RealWindow::UseShippedAssetsOffline() {
+    engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
+    engine::Resources::SetSearchPaths({engine::Paths::AssetsPath(), engine::Paths::GeneratedAssetsPath()});
+}
+
+::testing::AssertionResult RealWindow::SaveScreenshot(const std::string& name) {
+    auto png = engine::ScreenCapture::CaptureScreenshotPng();
+    if (!png.Ok()) return ::testing::AssertionFailure() << name << ": " << png.error;
+    const auto dir = ScreenshotDir();
+    std::filesystem::create_directories(dir);
+    std::ofstream out(dir / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.bytes.data()), static_cast<std::streamsize>(png.bytes.size()));
+    if (!out.good()) return ::testing::AssertionFailure() << name << ": could not be written";
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace testsupport
