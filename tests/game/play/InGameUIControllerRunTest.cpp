@@ -6,21 +6,17 @@
 
 #include "game/play/InGameUIController.h"
 #include "game/play/KeyrunGamePlay.h"
-#include "game/play/LevelDataModel.h"
 #include "game/play/PlayfieldTile.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "tests/game/play/EightTileRun.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
 
 using Nuvo::Keyrun::InGameUIController;
 using Nuvo::Keyrun::KeyrunGamePlay;
-using Nuvo::Keyrun::LevelDataModel;
-using Nuvo::Keyrun::SongDataModel;
-using Nuvo::Keyrun::TileData;
-using Nuvo::Keyrun::TileType;
 using State = KeyrunGamePlay::GameState;
 
 class InGameUIControllerRunTest : public testsupport::WorldFixture {
@@ -36,30 +32,7 @@ protected:
         game->SetPlayfield(field.get());
         game->SetRandomSeed(3);
         game->Initialize();
-        // One row in the camera's units, as the scene's two markers give it.
-        game->tileLengthInUnit = 484 * InGameUIController::scale;
-
-        auto song = std::make_shared<SongDataModel>();
-        song->name = "Song";
-        song->storeID = "7";
-        song->tickPerTile = 96;
-        song->speedModifier = 1;
-        song->maxBPM = 600;
-        auto level = std::make_shared<LevelDataModel>();
-        level->songData = song;
-        level->BPM = 60;  // one row per second
-        level->tickPerQuarterNote = 96;
-        level->denominator = 2;
-        game->SetLevelData(level);
-        for (int i = 0; i < 8; ++i) {
-            TileData t;
-            t.type = TileType::Normal;
-            t.startTime = 0.5f * static_cast<float>(i);
-            t.duration = 0.5f;
-            t.durationInTicks = 96;
-            game->listTilesData.push_back(t);
-        }
-        game->PrepareNewGame();
+        playtests::PrepareEightTileRun(*game);
         field->SetGameStarted(true);  // the play screen does this when the run is ready
         RunFrames(40);                // past the start tile's loading look
     }
@@ -70,11 +43,7 @@ protected:
         WorldFixture::TearDown();
     }
 
-    // Screen pixels of a playfield point (1080 px show 1088 units).
-    engine::Vec2 Screen(float x, float y) const {
-        const float perPixel = 1088.0f / 1080.0f;
-        return {x / perPixel, (y - field->GetBottomPosition()) / perPixel};
-    }
+    engine::Vec2 Screen(float x, float y) const { return playtests::ScreenPoint(*field, x, y); }
     void Tap(engine::Vec2 at, int finger) {
         engine::Input::InjectTouchBegin(finger, at);
         RunFrames(1);

@@ -22,6 +22,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "tests/game/play/EightTileRun.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
@@ -456,29 +457,7 @@ protected:
         game->SetPlayfield(field.get());
         game->SetRandomSeed(5);
         game->Initialize();
-        game->tileLengthInUnit = 484 * InGameUIController::scale;
-
-        auto song = std::make_shared<Nuvo::Keyrun::SongDataModel>();
-        song->name = "Song";
-        song->storeID = "7";
-        song->tickPerTile = 96;
-        song->speedModifier = 1;
-        song->maxBPM = 600;
-        auto level = std::make_shared<Nuvo::Keyrun::LevelDataModel>();
-        level->songData = song;
-        level->BPM = 60;
-        level->tickPerQuarterNote = 96;
-        level->denominator = 2;
-        game->SetLevelData(level);
-        for (int i = 0; i < 8; ++i) {
-            TileData t;
-            t.type = TileType::Normal;
-            t.startTime = 0.5f * static_cast<float>(i);
-            t.duration = 0.5f;
-            t.durationInTicks = 96;
-            game->listTilesData.push_back(t);
-        }
-        game->PrepareNewGame();
+        playtests::PrepareEightTileRun(*game);
         field->SetGameStarted(true);
         RunFrames(40);
     }
@@ -489,10 +468,7 @@ protected:
         field.reset();
         WorldFixture::TearDown();
     }
-    Vec2 Screen(float x, float y) const {
-        const float perPixel = 1088.0f / 1080.0f;
-        return {x / perPixel, (y - field->GetBottomPosition()) / perPixel};
-    }
+    engine::Vec2 Screen(float x, float y) const { return playtests::ScreenPoint(*field, x, y); }
     void Tap(Vec2 at, int finger) {
         engine::Input::InjectTouchBegin(finger, at);
         RunFrames(1);
