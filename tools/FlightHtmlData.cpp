@@ -111,7 +111,9 @@ void FlightHtmlData::ParseCsv(std::string_view allCsvText) {
     tableName = std::string(first.substr(0, first.find(',')));
 
     if (lines.size() > 1) {
-        for (auto& name : StringApi::SplitCsvLine(lines[1]))
+        std::string_view header = lines[1];
+        if (!header.empty() && header.back() == '\r') header.remove_suffix(1);
+        for (auto& name : StringApi::SplitCsvLine(header))
             ColumnList.push_back(std::make_shared<FlightHtmlColumnName>(sortUrl, tableName, name));
     }
     for (size_t i = 2; i < lines.size(); ++i) {
