@@ -1,0 +1,174 @@
+#include "tools/TestFeatures.h"
+
+#include <random>
+
+#include "framework/AlertViewHelper.h"
+#include "framework/ApplicationInfo.h"
+#include "framework/GlobalContext.h"
+#include "framework/VtDebug.h"
+#include "framework/save/SaveDataHelper.h"
+#include "platform/ui/Canvas.h"
+#include "tools/FlightHtmlHelper.h"
+
+#if KEYRUN_HAVE_IMGUI
+#include <imgui.h>
+#endif
+
+namespace Vantor {
+namespace {
+
+int RandomFrom1To99() {
+    static std::mt19937 engine{std::random_device{}()};
+    return std::uniform_int_distribution<int>(1, 99)(engine);
+}
+
+void Debug(const std::string& line) { VtDebug::Debug(TestFeatures::TAG, line); }
+
+}  // namespace
+
+void TestFeatures::Awake() {
+    engine::Vec2 screen = ui::Canvas::ScreenSize();
+    options.width = screen.x * 0.5f;
+    options.height = screen.y * 0.0625f;
+    engine::Ref<TestFeatures> self(this);
+    gui_ = ui::ImGuiLayer::AddGui("TestFeatures", [self] {
+        if (auto* panel = self.Get(); panel && panel->IsActiveAndEnabled()) panel->OnGui();
+    });
+}
+
+void TestFeatures::OnDestroy() {
+    ui::ImGuiLayer::Remove(gui_);
+    gui_ = 0;
+}
+
+std::vector<TestFeatures::Entry> TestFeatures::Entries() {
+    std::vector<Entry> entries;
+    if (pageEnum != PageEnum::None)
+        entries.push_back({"Back", true, [this] { pageEnum = PageEnum::None; }, 10});
+    std::vector<Entry> page;
+    switch (pageEnum) {
+        case PageEnum::None: page = MainPage(); break;
+        case PageEnum::AlertMenu: page = AlertPage(); break;
+        case PageEnum::FlightHtmlHelper: page = FlightHtmlPage(); break;
+        default: break;  // TODO: the remaining service pages
+    }
+    entries.insert(entries.end(), page.begin(), page.end());
+    return entries;
+}
+
+bool TestFeatures::Press(const std::string& text) {
+    for (auto& entry : Entries()) {
+        if (entry.text != text || !entry.isEnable) continue;
+        if (entry.action) entry.action();
+        return true;
+    }
+    return false;
+}
+
+std::vector<TestFeatures::Entry> TestFeatures::MainPage() {
+    auto page = [this](PageEnum p) { return [this, p] { pageEnum = p; }; };
+    // Buttons whose services have no page here yet are drawn greyed out.
+    auto later = [](std::string text) { return Entry{std::move(text), false, nullptr}; };
+    return {
+        {"Print UDID", true, [] { Debug("UDID = " + ApplicationInfo::Udid()); }, 10},
+        later("Test AdMenu >"),
+        later("Test AppUpdate"),
+        {"Test SaveData", true, [this] { SaveDataTest(); }},
+        later("Test RateMe"),
+        {"Test Flight", true,
+         [] {
+             int value = GlobalContext::Flight().GetFlightValue<int>("EnableFeatures", "ReviveMode", "value", 0);
+             Debug("value = " + std::to_string(value));
+         }},
+        later("Test RedeemCredit"),
+        {"Test AlertMenu >", true, page(PageEnum::AlertMenu)},
+        later("Test Facebook"),
+        later("Test ServerTime >"),
+        later("Test VtLog >"),
+        later("Test Logging >"),
+        later("Test Localization >"),
+        later("Test Leaderboard >"),
+        later("Test VtAuthentication >"),
+        later("Test CloudSave >"),
+        later("Test AnalyticsSdk >"),
+        later("Test Progression >"),
+        later("Test ScreenRecording >"),
+        later("Test ShareScreen"),
+        {"Test FlightHtmlHelper >", true, page(PageEnum::FlightHtmlHelper)},
+    };
+}
+
+std::vector<TestFeatures::Entry> TestFeatures::AlertPage() {
+    return {
+        {"one button alert", true,
+         [] {
+             VtDebug::Log(TAG, "show one button alert");
+             AlertViewHelper::Instance()->ShowAlertView("no cancel title", "test message", "testAccept",
+                                                        [] { Debug("accept"); });
+         }},
+        {"two button alert", true,
+         [] {
+             VtDebug::Log(TAG, "show two button alert");
+             AlertViewHelper::Instance()->ShowAlertView(
+                 "test title", "test message", "testAccept", [] { Debug("accept"); }, "testCancel",
+                 [] { Debug("cancel"); });
+         }},
+    };
+}
+
+std::vector<TestFeatures::Entry> TestFeatures::FlightHtmlPage() {
+    auto* helper = FlightHtmlHelper::Instance();
+    if (!helper->IsDownloaded()) {
+        return {{"Download", true, [helper] {
+                     helper->StartViewDownload(FLIGHT_TABLE, FLIGHT_APP_NAME, FLIGHT_NUMBER, nullptr);
+                 }}};
+    }
+    return {
+        {"Save Csv", true, [helper] { helper->SaveCsv(CSV_DIRECTORY, CSV_FILE); }},
+        {"Parse Csv", true, [helper] { helper->ParseCsv(CSV_DIRECTORY, CSV_FILE); }},
+        {"Open Submittable Html", true, [helper] { helper->OpenSubmittableHtml(); }},
+    };
+}
+
+void TestFeatures::SaveDataTest() {
+    auto* save = SaveDataHelper::Instance();
+    int n = save->HasKey("test_int_data") ? save->GetInt("test_int_data", 0) : 0;
+    Debug("test_int_data = " + std::to_string(n));
+    std::string s = save->HasKey("test_string_data") ? save->GetString("test_string_data", "abc123") : "";
+    Debug("test_string_data = " + s);
+    save->SetInt("test_int_data", RandomFrom1To99());
+    save->SetString("test_string_data", "abc" + std::to_string(RandomFrom1To99()));
+}
+
+void TestFeatures::OnGui() {
+#if KEYRUN_HAVE_IMGUI
+    ui::ImGuiLayer::SetScrollbarSize(40);
+    engine::Vec2 screen = ui::Canvas::ScreenSize();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(screen.x, screen.y));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.12f, 0.06f, 0.22f, 0.92f));
+    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.36f, 0.22f, 0.78f, 1));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.20f, 0.75f, 0.90f, 1));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.15f, 0.60f, 0.80f, 1));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, options.height * 0.5f);
+    ImGui::Begin("TestFeatures", nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoSavedSettings);
+    // Actions run after drawing, so a page switch never changes the list being drawn.
+    std::function<void()> pressed;
+    for (auto& entry : Entries()) {
+        if (!entry.isEnable) ImGui::BeginDisabled();
+        if (ImGui::Button(entry.text.c_str(), ImVec2(options.width, options.height)) && entry.isEnable)
+            pressed = entry.action;
+        if (!entry.isEnable) ImGui::EndDisabled();
+        if (entry.spaceAfter > 0) ImGui::Dummy(ImVec2(1, entry.spaceAfter));
+    }
+    if (pageEnum == PageEnum::None) uiScrollPos = ImGui::GetScrollY();
+    ImGui::End();
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor(4);
+    if (pressed) pressed();
+#endif
+}
+
+}  // namespace Vantor

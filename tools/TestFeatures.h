@@ -1,0 +1,78 @@
+#pragma once
+// Developer panel: one button per framework operation, results in the log. Drawn with the immediate-mode
+// GUI on every GUI pass while the component is enabled; a button's action runs in the pass it is pressed.
+// Nothing in the game creates it: a developer scene adds the component.
+//
+// Pages built so far: the main page, the alert page and the table editor page; the other services'
+// buttons are drawn greyed out until their pages land (TODO).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/ui/ImGuiLayer.h"
+
+namespace Vantor {
+
+class TestFeatures : public engine::Component {
+public:
+    static constexpr const char* TAG = "Test";
+    static constexpr const char* FLIGHT_TABLE = "ServerEvent";
+    static constexpr const char* FLIGHT_APP_NAME = "VantorTestFramework";
+    static constexpr const char* FLIGHT_NUMBER = "1049";
+    static constexpr const char* CSV_DIRECTORY = "Documents";
+    static constexpr const char* CSV_FILE = "quillframeTemp.csv";
+
+    enum class PageEnum {
+        None = 0,
+        AdMenu = 1,
+        AlertMenu = 2,
+        ServerTime = 3,
+        VtLogs = 5,
+        Logging = 6,
+        Localization = 7,
+        Leaderboard = 8,
+        Authentication = 9,
+        CloudSave = 10,
+        AnalyticsSdk = 11,
+        Progression = 12,
+        ScreenRecording = 13,
+        FlightHtmlHelper = 14,
+    };
+
+    // One button of the shown page: its label, whether it can be pressed, and what it does.
+    struct Entry {
+        std::string text;
+        bool isEnable = true;
+        std::function<void()> action;
+        float spaceAfter = 0;
+    };
+
+    PageEnum Page() const { return pageEnum; }
+    // The buttons of the shown page, in drawing order ("Back" first on every page but the main one).
+    std::vector<Entry> Entries();
+    // Runs the action of the shown page's enabled button with this label; false when there is none.
+    bool Press(const std::string& text);
+
+    struct Options {
+        float width = 0, height = 0;
+    } options;
+    PageEnum pageEnum = PageEnum::None;
+    float uiScrollPos = 0;
+    bool isVisible = false;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void OnGui();
+    void SaveDataTest();
+    std::vector<Entry> MainPage();
+    std::vector<Entry> AlertPage();
+    std::vector<Entry> FlightHtmlPage();
+
+    ui::ImGuiLayer::Id gui_ = 0;
+};
+
+}  // namespace Vantor
