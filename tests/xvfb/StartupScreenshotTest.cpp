@@ -4,13 +4,16 @@
 
 #include <string>
 
+#include "game/play/GameConsts.h"
 #include "game/play/MainGameSceneController.h"
 #include "game/screens/GameScenes.h"
 #include "game/screens/HomeSceneController.h"
 #include "game/screens/KeyrunSceneManager.h"
 #include "game/screens/SplashScreenController.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/DateTime.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Prefs.h"
 #include "platform/ui/Widget.h"
 #include "tests/support/WorldFixture.h"
 #include "tests/xvfb/RealWindow.h"
@@ -39,6 +42,9 @@ protected:
 };
 
 TEST_F(StartupScreenshotTest, SplashThenHomeThenASong) {
+    // Today's daily reward is taken already, so no popup covers the song rows.
+    engine::Prefs::SetString(Nuvo::Keyrun::GameConsts::KEY_DAILY_REWARD,
+                             Nuvo::Keyrun::HomeSceneController::DailyRewardText(engine::DateTime::Now(), 0));
     Nuvo::Keyrun::RegisterGameScenes();
     Nuvo::Keyrun::MainGameSceneController::RegisterScene();
     auto* nav = Nuvo::Keyrun::BuildFirstScene().GetComponent<Nuvo::Keyrun::KeyrunSceneManager>();
