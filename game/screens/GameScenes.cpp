@@ -27,6 +27,8 @@
 #include "game/screens/SplashScreenController.h"
 #include "game/screens/UnlockSongPopupController.h"
 #include "platform/engine/SceneManager.h"
+#include "game/social/InviteFriendController.h"
+#include "game/social/ShareFacebookPopUp.h"
 #include "platform/engine/render/RenderPipeline.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -111,6 +113,8 @@ void RegisterGameScenes() {
     FeedbackPopupController::RegisterScene();
     DailyRewardPopUp::RegisterScene();
     AchievementListSceneController::RegisterScene();
+    Nuvo::Keyrun::InviteFriendController::RegisterScene();
+    ShareFacebookPopUp::RegisterScene();
     // --- Further screens register here ---
 }
 
