@@ -1,11 +1,13 @@
 #include "tools/TestFeatures.h"
 
+#include <algorithm>
 #include <random>
 
 #include "framework/AlertViewHelper.h"
 #include "framework/ApplicationInfo.h"
 #include "framework/GlobalContext.h"
 #include "framework/VtDebug.h"
+#include "framework/ads/AdsHelper.h"
 #include "framework/save/SaveDataHelper.h"
 #include "platform/ui/Canvas.h"
 #include "tools/FlightHtmlHelper.h"
@@ -48,6 +50,7 @@ std::vector<TestFeatures::Entry> TestFeatures::Entries() {
     std::vector<Entry> page;
     switch (pageEnum) {
         case PageEnum::None: page = MainPage(); break;
+        case PageEnum::AdMenu: page = AdPage(); break;
         case PageEnum::AlertMenu: page = AlertPage(); break;
         case PageEnum::FlightHtmlHelper: page = FlightHtmlPage(); break;
         default: break;  // TODO: the remaining service pages
@@ -71,7 +74,7 @@ std::vector<TestFeatures::Entry> TestFeatures::MainPage() {
     auto later = [](std::string text) { return Entry{std::move(text), false, nullptr}; };
     return {
         {"Print UDID", true, [] { Debug("UDID = " + ApplicationInfo::Udid()); }, 10},
-        later("Test AdMenu >"),
+        {"Test AdMenu >", true, page(PageEnum::AdMenu)},
         later("Test AppUpdate"),
         {"Test SaveData", true, [this] { SaveDataTest(); }},
         later("Test RateMe"),
@@ -95,6 +98,55 @@ std::vector<TestFeatures::Entry> TestFeatures::MainPage() {
         later("Test ScreenRecording >"),
         later("Test ShareScreen"),
         {"Test FlightHtmlHelper >", true, page(PageEnum::FlightHtmlHelper)},
+    };
+}
+
+std::vector<TestFeatures::Entry> TestFeatures::AdPage() {
+    auto* ads = AdsHelper::Instance();
+    auto interstitial = [ads] {
+        ads->ShowInterstitialAd("test scene", [] { Debug("ShowInterstitial finish"); });
+    };
+    return {
+        {"enable multitasking interstitial", true, [ads] { ads->SetMultitaskInterstitialEnabled(true); }},
+        {"show banner", true,
+         [this, ads] {
+             Debug("ShowBanner");
+             ads->ShowBannerAd("test scene", AdsBannerPosition::Bottom, false, false);
+             isVisible = true;
+         }},
+        {"destroy banner", true,
+         [this, ads] {
+             ads->DestroyBannerAd();
+             isVisible = false;
+         }},
+        {"show/hide banner", true,
+         [this, ads] {
+             ads->SetBannerAdVisible(!isVisible);
+             isVisible = !isVisible;
+         }},
+        {"show interstitial", true,
+         [ads, interstitial] {
+             Debug(std::string("ShowInterstitial ") + (ads->IsInterstitialAvailable() ? "True" : "False"));
+             interstitial();
+         }},
+        {"show rv", true,
+         [ads] {
+             Debug("ShowRewardedVideo");
+             ads->ShowRewardedVideoAd("test scene", [](bool shouldBeRewarded) {
+                 Debug(std::string("ShowRewardedVideo finish shouldBeRewarded = ") +
+                       (shouldBeRewarded ? "True" : "False"));
+             });
+         }},
+        {"game win", true,
+         [ads, interstitial] {
+             ads->OnGameComplete(true);
+             if (ads->ShouldShowGameWinInterstitial()) interstitial();
+         }},
+        {"game lose", true,
+         [ads, interstitial] {
+             ads->OnGameComplete(false);
+             if (ads->ShouldShowGameLoseInterstitial()) interstitial();
+         }},
     };
 }
 
@@ -150,10 +202,12 @@ void TestFeatures::OnGui() {
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.36f, 0.22f, 0.78f, 1));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.20f, 0.75f, 0.90f, 1));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.15f, 0.60f, 0.80f, 1));
+    ImGui::PushStyleColor(ImGuiCol_ScrollbarGrab, ImVec4(0.55f, 0.40f, 0.95f, 1));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, options.height * 0.5f);
     ImGui::Begin("TestFeatures", nullptr,
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_NoSavedSettings);
+    ImGui::SetWindowFontScale(std::max(1.0f, options.height / 36.0f));
     // Actions run after drawing, so a page switch never changes the list being drawn.
     std::function<void()> pressed;
     for (auto& entry : Entries()) {
@@ -166,7 +220,7 @@ void TestFeatures::OnGui() {
     if (pageEnum == PageEnum::None) uiScrollPos = ImGui::GetScrollY();
     ImGui::End();
     ImGui::PopStyleVar();
-    ImGui::PopStyleColor(4);
+    ImGui::PopStyleColor(5);
     if (pressed) pressed();
 #endif
 }

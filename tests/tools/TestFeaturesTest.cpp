@@ -13,6 +13,7 @@
 #include "framework/EnvironmentVariables.h"
 #include "framework/GlobalContext.h"
 #include "framework/IAlertView.h"
+#include "framework/ads/AdsHelper.h"
 #include "framework/save/SaveDataHelper.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
@@ -73,7 +74,7 @@ TEST_F(TestFeaturesTest, ButtonsAreSizedFromTheScreenAndPagesGoBack) {
     EXPECT_EQ(Labels().front(), "Print UDID");
     EXPECT_EQ(Labels().back(), "Test FlightHtmlHelper >");
     EXPECT_FALSE(panel->Press("Back"));
-    EXPECT_FALSE(panel->Press("Test AdMenu >"));  // not built yet: greyed out and inert
+    EXPECT_FALSE(panel->Press("Test RateMe"));  // not built yet: greyed out and inert
     EXPECT_EQ(panel->Page(), TestFeatures::PageEnum::None);
 
     ASSERT_TRUE(panel->Press("Test AlertMenu >"));
@@ -97,6 +98,24 @@ TEST_F(TestFeaturesTest, AlertButtonsShowTheTestAlerts) {
     EXPECT_EQ(alert.shown[1].accept, "testAccept");
     EXPECT_EQ(alert.shown[1].cancel, "testCancel");
     EXPECT_TRUE(LogLines().Contains("show two button alert"));
+}
+
+TEST_F(TestFeaturesTest, BannerButtonsTrackTheBannerVisibility) {
+    ASSERT_TRUE(panel->Press("Test AdMenu >"));
+    EXPECT_EQ(Labels().size(), 9u);
+    panel->Press("show banner");
+    EXPECT_TRUE(panel->isVisible);
+    panel->Press("show/hide banner");
+    EXPECT_FALSE(panel->isVisible);
+    panel->Press("show/hide banner");
+    EXPECT_TRUE(panel->isVisible);
+    panel->Press("destroy banner");
+    EXPECT_FALSE(panel->isVisible);
+    panel->Press("enable multitasking interstitial");
+    EXPECT_TRUE(Vantor::AdsHelper::Instance()->IsMultitaskInterstitialEnabled());
+    EXPECT_NO_THROW(panel->Press("game win"));
+    EXPECT_NO_THROW(panel->Press("show rv"));
+    RunFrames(5);
 }
 
 TEST_F(TestFeaturesTest, SaveDataTestReadsThenWritesRandomValues) {
