@@ -52,7 +52,7 @@ TEST_F(StartupScreenshotTest, SplashThenHomeThenASong) {
     ASSERT_EQ(nav->CurrentScreen(), "SplashScreen");
     Shot("startup_01_splash.png");
     ASSERT_TRUE(RunUntil([nav] { return nav->CurrentScreen() == "HomeUI" && !nav->IsBusy(); }, 6000));
-    RunFrames(10);
+    RunFrames(60);  // the tab's slide-in ends
     Shot("startup_02_home.png");
 
     auto* home = dynamic_cast<Nuvo::Keyrun::HomeSceneController*>(nav->FindScene("HomeUI"));
