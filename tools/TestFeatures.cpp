@@ -8,7 +8,9 @@
 #include "framework/GlobalContext.h"
 #include "framework/VtDebug.h"
 #include "framework/ads/AdsHelper.h"
+#include "framework/progression/ProgressionHelper.h"
 #include "framework/save/SaveDataHelper.h"
+#include "game/telemetry/LocalyticsHelper.h"
 #include "platform/ui/Canvas.h"
 #include "tools/FlightHtmlHelper.h"
 
@@ -53,6 +55,11 @@ std::vector<TestFeatures::Entry> TestFeatures::Entries() {
         case PageEnum::AdMenu: page = AdPage(); break;
         case PageEnum::AlertMenu: page = AlertPage(); break;
         case PageEnum::FlightHtmlHelper: page = FlightHtmlPage(); break;
+        case PageEnum::Logging:
+            page = {{"Log app launch", true,
+                     [] { LocalyticsHelper::Instance()->LogEvent("App_Launch", OrderedFields{{"flight", "0"}}); }}};
+            break;
+        case PageEnum::Progression: page = ProgressionPage(); break;
         default: break;  // TODO: the remaining service pages
     }
     entries.insert(entries.end(), page.begin(), page.end());
@@ -88,13 +95,17 @@ std::vector<TestFeatures::Entry> TestFeatures::MainPage() {
         later("Test Facebook"),
         later("Test ServerTime >"),
         later("Test VtLog >"),
-        later("Test Logging >"),
+        {"Test Logging >", true,
+         [this] {
+             pageEnum = PageEnum::Logging;
+             LocalyticsHelper::Instance()->EnableDebugMode();
+         }},
         later("Test Localization >"),
         later("Test Leaderboard >"),
         later("Test VtAuthentication >"),
         later("Test CloudSave >"),
         later("Test AnalyticsSdk >"),
-        later("Test Progression >"),
+        {"Test Progression >", true, page(PageEnum::Progression)},
         later("Test ScreenRecording >"),
         later("Test ShareScreen"),
         {"Test FlightHtmlHelper >", true, page(PageEnum::FlightHtmlHelper)},
@@ -182,6 +193,26 @@ std::vector<TestFeatures::Entry> TestFeatures::FlightHtmlPage() {
     };
 }
 
+std::vector<TestFeatures::Entry> TestFeatures::ProgressionPage() {
+    auto add = [](int type) {
+        return [type] {
+            auto* progression = ProgressionHelper::Instance();
+            progression->IncreaseProgress(type);
+            Debug(std::to_string(type) + " progression = " + std::to_string(progression->GetProgress(type)));
+            for (int id = 0; id < 2; ++id)
+                for (int itemType = 0; itemType < 3; ++itemType)
+                    Debug("itemType = " + std::to_string(itemType) + ", item id = " + std::to_string(id) +
+                          ", is unlocked = " + (progression->IsUnlocked(itemType, id) ? "True" : "False"));
+            for (int unlockType = 0; unlockType < 2; ++unlockType) {
+                std::string line = "unlock type " + std::to_string(unlockType) + ", unlocked = ";
+                for (const auto& item : progression->GetAllUnlockedItems(unlockType)) line += item.displayName + ", ";
+                Debug(line);
+            }
+        };
+    };
+    return {{"Add type 0 progress", true, add(0)}, {"Add type 1 progress", true, add(1)}};
+}
+
 void TestFeatures::SaveDataTest() {
     auto* save = SaveDataHelper::Instance();
     int n = save->HasKey("test_int_data") ? save->GetInt("test_int_data", 0) : 0;
@@ -207,7 +238,7 @@ void TestFeatures::OnGui() {
     ImGui::Begin("TestFeatures", nullptr,
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_NoSavedSettings);
-    ImGui::SetWindowFontScale(std::max(1.0f, options.height / 36.0f));
+    ImGui::SetWindowFontScale(std::max(1.0f, options.height / 40.0f));
     // Actions run after drawing, so a page switch never changes the list being drawn.
     std::function<void()> pressed;
     for (auto& entry : Entries()) {

@@ -3,7 +3,8 @@
 // GUI on every GUI pass while the component is enabled; a button's action runs in the pass it is pressed.
 // Nothing in the game creates it: a developer scene adds the component.
 //
-// Pages built so far: the main page, the ad, alert and table editor pages; the other services'
+// Pages built so far: the main page, the ad, alert, logging, progression and table editor
+// pages; the other services'
 // buttons are drawn greyed out until their pages land (TODO).
 #include <functional>
 #include <string>
@@ -70,6 +71,7 @@ private:
     void SaveDataTest();
     std::vector<Entry> MainPage();
     std::vector<Entry> AdPage();
+    std::vector<Entry> ProgressionPage();
     std::vector<Entry> AlertPage();
     std::vector<Entry> FlightHtmlPage();
 

@@ -14,6 +14,7 @@
 #include "framework/GlobalContext.h"
 #include "framework/IAlertView.h"
 #include "framework/ads/AdsHelper.h"
+#include "framework/progression/ProgressionHelper.h"
 #include "framework/save/SaveDataHelper.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
@@ -116,6 +117,14 @@ TEST_F(TestFeaturesTest, BannerButtonsTrackTheBannerVisibility) {
     EXPECT_NO_THROW(panel->Press("game win"));
     EXPECT_NO_THROW(panel->Press("show rv"));
     RunFrames(5);
+}
+
+TEST_F(TestFeaturesTest, ProgressButtonsCountUpAndReport) {
+    ASSERT_TRUE(panel->Press("Test Progression >"));
+    panel->Press("Add type 1 progress");
+    panel->Press("Add type 1 progress");
+    EXPECT_EQ(Vantor::ProgressionHelper::Instance()->GetProgress(1), 2);
+    EXPECT_EQ(Vantor::ProgressionHelper::Instance()->GetProgress(0), 0);
 }
 
 TEST_F(TestFeaturesTest, SaveDataTestReadsThenWritesRandomValues) {
