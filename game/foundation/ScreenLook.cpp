@@ -2,7 +2,7 @@
 
 #include "platform/ui/Localization.h"
 
-namespace Nuvo::Keyrun::look {
+namespace Nuvo::Keyrun::ScreenLook {
 
 using engine::Color;
 using engine::GameObject;
@@ -60,4 +60,4 @@ ui::Label& Keyed(ui::Label& label, const std::string& key) {
     return label;
 }
 
-}  // namespace Nuvo::Keyrun::look
+}  // namespace Nuvo::Keyrun::ScreenLook

@@ -21,7 +21,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Widget.h"
 
-namespace Nuvo::Keyrun::look {
+namespace Nuvo::Keyrun::ScreenLook {
 
 // Dark text on the light cards of the menu screens.
 inline const engine::Color INK = engine::Color::FromBytes(16, 16, 38);
@@ -69,4 +69,4 @@ ui::Label& WrapText(const std::string& name, engine::GameObject& parent, float f
 
 ui::Label& Keyed(ui::Label& label, const std::string& key);
 
-}  // namespace Nuvo::Keyrun::look
+}  // namespace Nuvo::Keyrun::ScreenLook

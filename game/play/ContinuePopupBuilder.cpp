@@ -22,9 +22,9 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
-using look::SLATE;
-using look::SLATE_SOFT;
-using look::WrapText;
+using ScreenLook::SLATE;
+using ScreenLook::SLATE_SOFT;
+using ScreenLook::WrapText;
 
 const Color GO = Color::FromBytes(46, 196, 120);
 

@@ -25,11 +25,11 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
-using look::CARD;
-using look::Face;
-using look::SLATE;
-using look::SLATE_SOFT;
-using look::WrapText;
+using ScreenLook::CARD;
+using ScreenLook::Face;
+using ScreenLook::SLATE;
+using ScreenLook::SLATE_SOFT;
+using ScreenLook::WrapText;
 
 const Color ACCENT = Color::FromBytes(242, 84, 104);
 const Color TRACK = Color::FromBytes(226, 231, 244);

@@ -23,16 +23,16 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 
-using look::Box;
-using look::CYAN;
-using look::GOLD;
-using look::Group;
-using look::INK;
-using look::Make;
-using look::MINT;
-using look::SOFT_TEXT;
-using look::Text;
-using look::VIOLET;
+using ScreenLook::Box;
+using ScreenLook::CYAN;
+using ScreenLook::GOLD;
+using ScreenLook::Group;
+using ScreenLook::INK;
+using ScreenLook::Make;
+using ScreenLook::MINT;
+using ScreenLook::SOFT_TEXT;
+using ScreenLook::Text;
+using ScreenLook::VIOLET;
 
 const Color NIGHT_TOP = Color::FromBytes(24, 22, 58);
 const Color NIGHT_BOTTOM = Color::FromBytes(66, 30, 98);
@@ -46,7 +46,7 @@ constexpr float CONTROLS_HIDDEN_Y = -1250;
 // A label showing a localized text when the key exists, else the English text.
 ui::Label& Caption(const std::string& name, GameObject& parent, const char* key, const std::string& english,
                    float size, Vec2 box, Vec2 position, Color color, bool bold = false) {
-    return look::Keyed(look::Text(name, parent, english, size, box, position, color, bold), key);
+    return ScreenLook::Keyed(ScreenLook::Text(name, parent, english, size, box, position, color, bold), key);
 }
 
 HudGlyph& Glyph(const std::string& name, GameObject& parent, HudGlyph::Shape shape, const HudGlyph::Style& style,

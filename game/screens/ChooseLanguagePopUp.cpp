@@ -24,7 +24,7 @@ using engine::Vec2;
 using Nuvo::Utils::MessageBus::Message;
 using Nuvo::Utils::MessageBus::MessageBus;
 using Nuvo::Utils::MessageBus::MessageBusType;
-namespace menu = MenuLook;
+namespace look = MenuLook;
 
 constexpr float CARD_WIDTH = 880;
 constexpr float ROW_WIDTH = 760;
@@ -41,35 +41,35 @@ std::string NativeName(const std::string& language) {
 // A label that shows a table text when the table has the key, else the given text.
 ui::Label& KeyedText(const std::string& name, GameObject& parent, const std::string& key, const std::string& fallback,
                      float size, Vec2 box, Vec2 position, Color color, bool bold) {
-    return look::Keyed(menu::Text(name, parent, fallback, size, box, position, color, bold), key);
+    return ScreenLook::Keyed(look::Text(name, parent, fallback, size, box, position, color, bold), key);
 }
 
 ChooseLanguageItemView& BuildRow(GameObject& parent, const std::string& language, float y) {
-    auto& row = menu::Make<ui::Widget>("Language" + language, parent, {ROW_WIDTH, ROW_HEIGHT}, {0, y});
+    auto& row = look::Make<ui::Widget>("Language" + language, parent, {ROW_WIDTH, ROW_HEIGHT}, {0, y});
     GameObject& object = row.GetGameObject();
     auto& view = object.AddComponent<ChooseLanguageItemView>();
     view.language = language;
 
-    auto& face = menu::Box("Face", object, {ROW_WIDTH, ROW_HEIGHT}, {0, 0}, menu::CARD_SOFT, ROW_HEIGHT / 2);
-    auto& badge = menu::Box("Badge", object, {84, 84}, {-ROW_WIDTH / 2 + 72, 0}, menu::VIOLET, 42);
-    auto& globe = menu::Make<MenuIcon>("Icon", badge.GetGameObject(), {52, 52}, {0, 0});
+    auto& face = look::Box("Face", object, {ROW_WIDTH, ROW_HEIGHT}, {0, 0}, look::CARD_SOFT, ROW_HEIGHT / 2);
+    auto& badge = look::Box("Badge", object, {84, 84}, {-ROW_WIDTH / 2 + 72, 0}, look::VIOLET, 42);
+    auto& globe = look::Make<MenuIcon>("Icon", badge.GetGameObject(), {52, 52}, {0, 0});
     globe.SetShape(MenuIcon::Shape::Globe);
     globe.SetColor(Color::White());
 
     const float nameY = NativeName(language) != language ? 18 : 0;
-    auto& name = menu::Text("Name", object, language, 44, {440, 56}, {-ROW_WIDTH / 2 + 360, nameY}, menu::INK, true,
+    auto& name = look::Text("Name", object, language, 44, {440, 56}, {-ROW_WIDTH / 2 + 360, nameY}, look::INK, true,
                             engine::HAlign::Left);
     view.lbLanguage = &name;
     if (NativeName(language) != language)
-        menu::Text("Native", object, NativeName(language), 30, {440, 40}, {-ROW_WIDTH / 2 + 360, -30}, menu::MUTED, false,
+        look::Text("Native", object, NativeName(language), 30, {440, 40}, {-ROW_WIDTH / 2 + 360, -30}, look::MUTED, false,
                engine::HAlign::Left);
 
     // Not chosen: an empty ring. Chosen: a cyan disc with a check over it.
-    auto& ring = menu::Box("Choose", object, {64, 64}, {ROW_WIDTH / 2 - 76, 0}, menu::VIOLET_LIGHT, 32);
-    menu::Box("Hole", ring.GetGameObject(), {48, 48}, {0, 0}, menu::CARD_SOFT, 24);
+    auto& ring = look::Box("Choose", object, {64, 64}, {ROW_WIDTH / 2 - 76, 0}, look::VIOLET_LIGHT, 32);
+    look::Box("Hole", ring.GetGameObject(), {48, 48}, {0, 0}, look::CARD_SOFT, 24);
     view.chooseLanuage = &ring.GetGameObject();
-    auto& disc = menu::Box("Selected", object, {72, 72}, {ROW_WIDTH / 2 - 76, 0}, menu::CYAN, 36);
-    menu::Text("Check", disc.GetGameObject(), "\xE2\x9C\x93", 46, {72, 72}, {0, 2}, menu::INK, true);
+    auto& disc = look::Box("Selected", object, {72, 72}, {ROW_WIDTH / 2 - 76, 0}, look::CYAN, 36);
+    look::Text("Check", disc.GetGameObject(), "\xE2\x9C\x93", 46, {72, 72}, {0, 2}, look::INK, true);
     view.selected = &disc;
 
     row.SetRaycastTarget(true);
@@ -96,31 +96,31 @@ void ChooseLanguagePopUp::RegisterScene() { ui::SceneNavigator::RegisterScene(SC
 ui::SceneController* ChooseLanguagePopUp::BuildScene(GameObject& layer) {
     auto& root = GameObject::Create(SCENE_NAME, &layer);
     root.AddComponent<ui::Widget>().Stretch();
-    menu::AddPopupMotion(root);
+    look::AddPopupMotion(root);
     auto& popup = root.AddComponent<ChooseLanguagePopUp>();
     engine::Ref<ChooseLanguagePopUp> self(&popup);
 
     const auto& languages = ShippedLanguages();
     const float rowsHeight = ROW_STEP * static_cast<float>(languages.size());
     const float cardHeight = 330 + rowsHeight + 190;
-    auto& card = menu::Box("Card", root, {CARD_WIDTH, cardHeight}, {0, 0}, menu::CARD, 56);
+    auto& card = look::Box("Card", root, {CARD_WIDTH, cardHeight}, {0, 0}, look::CARD, 56);
     GameObject& body = card.GetGameObject();
     const float top = cardHeight / 2;
 
     // Header: a violet ribbon over the card's top with a globe and the title.
-    auto& ribbon = menu::Box("Ribbon", body, {CARD_WIDTH, 250}, {0, top - 125}, menu::VIOLET, 56);
-    menu::Box("Square", ribbon.GetGameObject(), {CARD_WIDTH, 60}, {0, -95}, menu::VIOLET, 0);
-    menu::Box("Glow", ribbon.GetGameObject(), {CARD_WIDTH - 40, 100}, {0, 55}, Color(1, 1, 1, 0.12f), 50);
-    auto& halo = menu::Box("Halo", ribbon.GetGameObject(), {150, 150}, {0, 120}, menu::VIOLET, 75);
-    auto& badge = menu::Box("Badge", halo.GetGameObject(), {124, 124}, {0, 0}, menu::GOLD, 62);
-    auto& globe = menu::Make<MenuIcon>("Globe", badge.GetGameObject(), {78, 78}, {0, 0});
+    auto& ribbon = look::Box("Ribbon", body, {CARD_WIDTH, 250}, {0, top - 125}, look::VIOLET, 56);
+    look::Box("Square", ribbon.GetGameObject(), {CARD_WIDTH, 60}, {0, -95}, look::VIOLET, 0);
+    look::Box("Glow", ribbon.GetGameObject(), {CARD_WIDTH - 40, 100}, {0, 55}, Color(1, 1, 1, 0.12f), 50);
+    auto& halo = look::Box("Halo", ribbon.GetGameObject(), {150, 150}, {0, 120}, look::VIOLET, 75);
+    auto& badge = look::Box("Badge", halo.GetGameObject(), {124, 124}, {0, 0}, look::GOLD, 62);
+    auto& globe = look::Make<MenuIcon>("Globe", badge.GetGameObject(), {78, 78}, {0, 0});
     globe.SetShape(MenuIcon::Shape::Globe);
-    globe.SetColor(menu::INK);
+    globe.SetColor(look::INK);
     auto& title = KeyedText("Title", ribbon.GetGameObject(), "pu_language_title", "Language", 62, {700, 80},
                             {0, -30}, Color::White(), true);
     title.SetShadow({0, -4}, Color(0, 0, 0, 0.3f));
     KeyedText("Subtitle", body, "pu_language_subtitle", "Pick the language for the game's texts", 34, {760, 50},
-              {0, top - 290}, menu::MUTED, false);
+              {0, top - 290}, look::MUTED, false);
 
     auto& rows = GameObject::Create("Rows", &body);
     float y = top - 330 - ROW_STEP / 2 - 10;
@@ -130,8 +130,8 @@ ui::SceneController* ChooseLanguagePopUp::BuildScene(GameObject& layer) {
     }
 
     ui::Label* closeText = nullptr;
-    auto& close = menu::PillButton("ButtonClose", body, {380, 120}, {0, -top + 110}, menu::CYAN, menu::CYAN_LIGHT,
-                                   menu::INK, &closeText);
+    auto& close = look::PillButton("ButtonClose", body, {380, 120}, {0, -top + 110}, look::CYAN, look::CYAN_LIGHT,
+                                   look::INK, &closeText);
     closeText->SetText("Close");
     if (ui::Localization::Exists("pu_language_btn_close")) closeText->SetLocalizationKey("pu_language_btn_close");
     close.onClick.Add([self] {

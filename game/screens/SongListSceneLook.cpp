@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/ads/NativeAdsItem.h"
+#include "game/foundation/ScreenLook.h"
 #include "game/play/HudGlyph.h"
 #include "game/screens/GradientImage.h"
 #include "game/screens/SongItemView.h"
@@ -25,15 +26,19 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
+using ScreenLook::Box;
+using ScreenLook::CARD;
+using ScreenLook::CYAN;
+using ScreenLook::DEEP_INK;
+using ScreenLook::FitText;
+using ScreenLook::Group;
+using ScreenLook::MUTED;
+using ScreenLook::Make;
+using ScreenLook::SOFT_TEXT;
 
-const Color INK = Color::FromBytes(14, 16, 34);
-const Color MUTED = Color::FromBytes(98, 100, 140);
 const Color SKY_TOP = Color::FromBytes(24, 26, 60);
 const Color SKY_BOTTOM = Color::FromBytes(64, 34, 100);
-const Color CYAN = Color::FromBytes(72, 220, 255);
-const Color CARD = Color::FromBytes(255, 255, 255);
 const Color CARD_EDGE = Color::FromBytes(218, 220, 242);
-const Color SOFT = Color::FromBytes(206, 204, 240);
 const Color HOT = Color::FromBytes(255, 112, 112);
 const Color NEW = Color::FromBytes(104, 224, 150);
 const Color GOLD = Color::FromBytes(255, 200, 76);
@@ -47,41 +52,6 @@ constexpr float ROW_PITCH = 192;
 constexpr float LIST_TOP = 330;  // the list's top edge below the screen's top
 constexpr int PREMADE_ROWS = 10;
 constexpr float SLIDE = 1080;
-
-template <class T>
-T& Make(const std::string& name, GameObject& parent, Vec2 size, Vec2 position) {
-    auto& widget = GameObject::Create(name, &parent).AddComponent<T>();
-    widget.SetSizeDelta(size);
-    widget.SetAnchoredPosition(position);
-    return widget;
-}
-
-ui::Image& Box(const std::string& name, GameObject& parent, Vec2 size, Vec2 position, Color color, float radius = 0) {
-    auto& image = Make<ui::Image>(name, parent, size, position);
-    image.SetColor(color);
-    image.SetCornerRadius(radius);
-    image.SetRaycastTarget(false);
-    return image;
-}
-
-ui::Label& Text(const std::string& name, GameObject& parent, const std::string& text, float size, Vec2 box,
-                Vec2 position, Color color, engine::HAlign align = engine::HAlign::Center, bool bold = false) {
-    auto& label = Make<ui::Label>(name, parent, box, position);
-    label.SetText(text);
-    label.SetFontSize(size);
-    label.SetColor(color);
-    label.SetAlignment(align, engine::VAlign::Middle);
-    label.SetOverflow(ui::Label::Overflow::Shrink);
-    label.SetBold(bold);
-    label.SetRaycastTarget(false);
-    return label;
-}
-
-GameObject& Group(const std::string& name, GameObject& parent, Vec2 size, Vec2 position) {
-    auto& widget = Make<ui::Widget>(name, parent, size, position);
-    widget.SetRaycastTarget(false);
-    return widget.GetGameObject();
-}
 
 HudGlyph& Glyph(const std::string& name, GameObject& parent, HudGlyph::Shape shape, const HudGlyph::Style& style,
                 Vec2 size, Vec2 position) {
@@ -108,8 +78,8 @@ ui::Toggle& Mark(const std::string& name, GameObject& parent, HudGlyph::Shape sh
 ui::Label& Counter(const std::string& name, GameObject& parent, Vec2 position, const std::string& symbol, Color tint) {
     GameObject& pill = Group(name, parent, {230, 84}, position);
     Box("Back", pill, {230, 84}, {0, 0}, Color(0, 0, 0, 0.32f), 42);
-    Text("Symbol", pill, symbol, 44, {60, 84}, {-70, 0}, tint);
-    return Text("Value", pill, "0", 44, {130, 84}, {30, 0}, Color::White(), engine::HAlign::Left, true);
+    FitText("Symbol", pill, symbol, 44, {60, 84}, {-70, 0}, tint);
+    return FitText("Value", pill, "0", 44, {130, 84}, {30, 0}, Color::White(), engine::HAlign::Left, true);
 }
 
 // A padlock drawn from rounded boxes.
@@ -138,11 +108,11 @@ GameObject& BuildRow(GameObject& content) {
     });
     Box("Edge", object, {ROW_WIDTH - 72, 6}, {0, -ROW_HEIGHT / 2 + 3}, CARD_EDGE, 3);
 
-    auto& number = Box("Index", object, {96, 96}, {-402, 0}, INK, 48);
-    row.lbIndex = &Text("Value", number.GetGameObject(), "", 42, {90, 96}, {0, 0}, Color::White(),
+    auto& number = Box("Index", object, {96, 96}, {-402, 0}, DEEP_INK, 48);
+    row.lbIndex = &FitText("Value", number.GetGameObject(), "", 42, {90, 96}, {0, 0}, Color::White(),
                         engine::HAlign::Center, true);
-    row.lbSongTitle = &Text("Title", object, "", 44, {450, 60}, {-115, 28}, INK, engine::HAlign::Left, true);
-    row.lbAuthor = &Text("Author", object, "", 32, {450, 46}, {-115, -32}, MUTED, engine::HAlign::Left);
+    row.lbSongTitle = &FitText("Title", object, "", 44, {450, 60}, {-115, 28}, DEEP_INK, engine::HAlign::Left, true);
+    row.lbAuthor = &FitText("Author", object, "", 32, {450, 46}, {-115, -32}, MUTED, engine::HAlign::Left);
 
     GameObject& unlocked = Group("Unlocked", object, {ROW_WIDTH, ROW_HEIGHT}, {0, 0});
     for (int i = 0; i < 3; ++i) {
@@ -153,19 +123,19 @@ GameObject& BuildRow(GameObject& content) {
         row.crownImages.emplace_back(&crown);
     }
     auto& playPill = Box("Play", unlocked, {128, 100}, {402, 0}, CYAN, 50);
-    Text("Mark", playPill.GetGameObject(), "\xE2\x96\xB6", 46, {128, 100}, {5, 0}, INK);
+    FitText("Mark", playPill.GetGameObject(), "\xE2\x96\xB6", 46, {128, 100}, {5, 0}, DEEP_INK);
     row.unlockedGroup = &unlocked;
 
     GameObject& locked = Group("Locked", object, {ROW_WIDTH, ROW_HEIGHT}, {0, 0});
     Box("Veil", locked, {ROW_WIDTH, ROW_HEIGHT}, {0, 0}, VEIL, 36);
     Padlock(locked, {160, -2});
-    row.lblLevelUnlockReq = &Text("UnlockLevel", locked, "", 28, {292, 40}, {330, 50}, MUTED);
+    row.lblLevelUnlockReq = &FitText("UnlockLevel", locked, "", 28, {292, 40}, {330, 50}, MUTED);
     auto& buy = Make<ui::Image>("Buy", locked, {206, 78}, {366, -20});
     buy.SetColor(GOLD);
     buy.SetCornerRadius(39);
     Box("Shine", buy.GetGameObject(), {170, 28}, {0, 16}, Color(1, 1, 1, 0.28f), 14);
     Glyph("Gem", buy.GetGameObject(), HudGlyph::Shape::Gem, HudGlyph::Gem(), {44, 38}, {-58, 0});
-    row.priceRuby = &Text("Price", buy.GetGameObject(), "", 36, {130, 78}, {22, 0}, INK, engine::HAlign::Center, true);
+    row.priceRuby = &FitText("Price", buy.GetGameObject(), "", 36, {130, 78}, {22, 0}, DEEP_INK, engine::HAlign::Center, true);
     auto& buyButton = buy.GetGameObject().AddComponent<ui::Button>();
     buyButton.SetColors(Color::White(), Color(0.85f, 0.8f, 0.7f, 1), Color(0.8f, 0.8f, 0.8f, 0.6f));
     buyButton.onClick.Add([self] {
@@ -176,7 +146,7 @@ GameObject& BuildRow(GameObject& content) {
 
     auto banner = [&](const char* name, const char* text, Color color) -> ui::Widget& {
         auto& tag = Box(name, object, {92, 36}, {-402, 58}, color, 18);
-        Text("Text", tag.GetGameObject(), text, 24, {92, 36}, {0, 0}, Color::White(), engine::HAlign::Center, true);
+        FitText("Text", tag.GetGameObject(), text, 24, {92, 36}, {0, 0}, Color::White(), engine::HAlign::Center, true);
         tag.GetGameObject().SetActive(false);
         return tag;
     };
@@ -193,15 +163,15 @@ NativeAdsItem& BuildAdRow(GameObject& content) {
     GameObject& object = card.GetGameObject();
     auto& ad = object.AddComponent<NativeAdsItem>();
     auto& icon = Box("Icon", object, {108, 108}, {-390, 0}, Color::FromBytes(176, 120, 255), 26);
-    Text("Note", icon.GetGameObject(), "\xE2\x99\xAA", 64, {108, 108}, {0, 2}, Color::White());
+    FitText("Note", icon.GetGameObject(), "\xE2\x99\xAA", 64, {108, 108}, {0, 2}, Color::White());
     auto& tag = Box("AdTag", object, {64, 34}, {-300, 48}, GOLD, 17);
-    Text("Text", tag.GetGameObject(), "AD", 24, {64, 34}, {0, 0}, INK, engine::HAlign::Center, true);
-    ad.txtTitle = &Text("Title", object, "Sponsored", 40, {420, 54}, {-60, 2}, Color::White(), engine::HAlign::Left, true);
-    ad.txtSubTitle = &Text("SubTitle", object, "More music to play", 30, {420, 44}, {-60, -44}, SOFT, engine::HAlign::Left);
+    FitText("Text", tag.GetGameObject(), "AD", 24, {64, 34}, {0, 0}, DEEP_INK, engine::HAlign::Center, true);
+    ad.txtTitle = &FitText("Title", object, "Sponsored", 40, {420, 54}, {-60, 2}, Color::White(), engine::HAlign::Left, true);
+    ad.txtSubTitle = &FitText("SubTitle", object, "More music to play", 30, {420, 44}, {-60, -44}, SOFT_TEXT, engine::HAlign::Left);
     auto& action = Make<ui::Image>("CallToAction", object, {190, 80}, {360, 0});
     action.SetColor(CYAN);
     action.SetCornerRadius(40);
-    ad.txtCall2Action = &Text("Text", action.GetGameObject(), "Open", 36, {190, 80}, {0, 0}, INK,
+    ad.txtCall2Action = &FitText("Text", action.GetGameObject(), "Open", 36, {190, 80}, {0, 0}, DEEP_INK,
                               engine::HAlign::Center, true);
     ad.btnCall2Action = &action.GetGameObject().AddComponent<ui::Button>();
     return ad;
@@ -210,7 +180,7 @@ NativeAdsItem& BuildAdRow(GameObject& content) {
 // The spacer under the last entry.
 GameObject& BuildSpacer(GameObject& content) {
     GameObject& spacer = Group("EmptyRow", content, {ROW_WIDTH, ROW_HEIGHT}, {0, 0});
-    Text("Note", spacer, "More songs are on their way \xE2\x99\xAA", 34, {ROW_WIDTH, 60}, {0, 10}, SOFT);
+    FitText("Note", spacer, "More songs are on their way \xE2\x99\xAA", 34, {ROW_WIDTH, 60}, {0, 10}, SOFT_TEXT);
     return spacer;
 }
 
@@ -268,9 +238,9 @@ ui::SceneController* SongListSceneController::BuildScene(GameObject& layer) {
     topWidget.SetSizeDelta({0, LIST_TOP});
     topWidget.SetAnchoredPosition({0, 0});
     topWidget.SetRaycastTarget(false);
-    auto& title = Text("Title", top, "All Songs", 76, {600, 110}, {-180, -70}, Color::White(), engine::HAlign::Left, true);
+    auto& title = FitText("Title", top, "All Songs", 76, {600, 110}, {-180, -70}, Color::White(), engine::HAlign::Left, true);
     title.SetShadow({0, -5}, Color(0, 0, 0, 0.3f));
-    screen.lbSongCount = &Text("SongCount", top, "", 40, {300, 60}, {330, -78}, SOFT, engine::HAlign::Right);
+    screen.lbSongCount = &FitText("SongCount", top, "", 40, {300, 60}, {330, -78}, SOFT_TEXT, engine::HAlign::Right);
     GameObject& counters = Group("Counters", top, {1080, 84}, {0, 75});
     screen.lbLives = &Counter("Lives", counters, {160, 0}, "\xE2\x99\xA5", HOT);
     screen.lbDiamonds = &Counter("Diamonds", counters, {405, 0}, "\xE2\x97\x86", CYAN);
@@ -303,7 +273,7 @@ ui::SceneController* SongListSceneController::BuildScene(GameObject& layer) {
     view.cameraForImpesstionNativeAds = engine::Ref<engine::Camera>(engine::Camera::Main());
     screen.viewSongList = &view;
 
-    auto& empty = Text("Empty", root, "No songs yet", 48, {900, 100}, {0, 0}, SOFT);
+    auto& empty = FitText("Empty", root, "No songs yet", 48, {900, 100}, {0, 0}, SOFT_TEXT);
     empty.GetGameObject().SetActive(false);
     screen.emptyNote = &empty.GetGameObject();
     return &screen;

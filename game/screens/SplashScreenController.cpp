@@ -29,14 +29,14 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
-using look::Box;
-using look::CYAN;
-using look::DEEP_INK;
-using look::Group;
-using look::Make;
-using look::SOFT_TEXT;
-using look::Text;
-using look::VIOLET;
+using ScreenLook::Box;
+using ScreenLook::CYAN;
+using ScreenLook::DEEP_INK;
+using ScreenLook::Group;
+using ScreenLook::Make;
+using ScreenLook::SOFT_TEXT;
+using ScreenLook::Text;
+using ScreenLook::VIOLET;
 
 constexpr const char* MENU_TUNE = "Midi/menuTune";
 constexpr const char* TASK_TAG = "SplashScreen";
@@ -205,7 +205,7 @@ SplashScreenController& SplashScreenController::CreateLook(GameObject& layer) {
     retry.SetColor(CYAN);
     retry.SetCornerRadius(58);
     retry.GetGameObject().AddComponent<ui::Button>();
-    look::Keyed(Text("Text", retry.GetGameObject(), "Retry", 48, {380, 116}, {0, 0}, DEEP_INK, true),
+    ScreenLook::Keyed(Text("Text", retry.GetGameObject(), "Retry", 48, {380, 116}, {0, 0}, DEEP_INK, true),
                 "btn_retry");
     splash.retryButton = &retry;
 
