@@ -1,8 +1,9 @@
 #pragma once
 // Shared look of the menu layer and the message popups: colours and small builders for boxes, texts,
-// pill buttons and popup cards. Everything is made in code under a parent object.
+// pill buttons and popup cards, on top of the ScreenLook kit. Everything is made in code under a parent object.
 #include <string>
 
+#include "game/foundation/ScreenLook.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/anim/Animation.h"
@@ -15,49 +16,28 @@
 
 namespace Nuvo::Keyrun::MenuLook {
 
-inline const engine::Color INK = engine::Color::FromBytes(16, 16, 38);
-inline const engine::Color CARD = engine::Color::FromBytes(255, 255, 255);
+using ScreenLook::CARD;
+using ScreenLook::CYAN;
+using ScreenLook::GOLD;
+using ScreenLook::INK;
+using ScreenLook::MINT;
+using ScreenLook::MUTED;
+using ScreenLook::SOFT_TEXT;
 inline const engine::Color CARD_SOFT = engine::Color::FromBytes(238, 236, 252);
-inline const engine::Color MUTED = engine::Color::FromBytes(98, 100, 140);
-inline const engine::Color CYAN = engine::Color::FromBytes(72, 220, 255);
 inline const engine::Color CYAN_LIGHT = engine::Color::FromBytes(150, 236, 255);
 inline const engine::Color VIOLET = engine::Color::FromBytes(150, 110, 240);
 inline const engine::Color VIOLET_LIGHT = engine::Color::FromBytes(196, 170, 255);
 inline const engine::Color HOT = engine::Color::FromBytes(255, 96, 120);
-inline const engine::Color GOLD = engine::Color::FromBytes(255, 206, 84);
-inline const engine::Color MINT = engine::Color::FromBytes(110, 240, 170);
-inline const engine::Color SOFT_TEXT = engine::Color::FromBytes(206, 204, 240);
 inline const engine::Color GLASS = engine::Color(0.05f, 0.04f, 0.16f, 0.72f);
 
-template <class W>
-W& Make(const std::string& name, engine::GameObject& parent, engine::Vec2 size, engine::Vec2 position) {
-    auto& widget = engine::GameObject::Create(name, &parent).AddComponent<W>();
-    widget.SetSizeDelta(size);
-    widget.SetAnchoredPosition(position);
-    return widget;
-}
+using ScreenLook::Box;
+using ScreenLook::Make;
 
-inline ui::Image& Box(const std::string& name, engine::GameObject& parent, engine::Vec2 size,
-                      engine::Vec2 position, engine::Color color, float radius = 0) {
-    auto& image = Make<ui::Image>(name, parent, size, position);
-    image.SetColor(color);
-    image.SetCornerRadius(radius);
-    image.SetRaycastTarget(false);
-    return image;
-}
-
+// A label that shrinks its text into the box (ScreenLook::FitText with the bold flag first).
 inline ui::Label& Text(const std::string& name, engine::GameObject& parent, const std::string& text, float size,
                        engine::Vec2 box, engine::Vec2 position, engine::Color color, bool bold = false,
                        engine::HAlign align = engine::HAlign::Center) {
-    auto& label = Make<ui::Label>(name, parent, box, position);
-    label.SetText(text);
-    label.SetFontSize(size);
-    label.SetColor(color);
-    label.SetBold(bold);
-    label.SetAlignment(align, engine::VAlign::Middle);
-    label.SetOverflow(ui::Label::Overflow::Shrink);
-    label.SetRaycastTarget(false);
-    return label;
+    return ScreenLook::FitText(name, parent, text, size, box, position, color, align, bold);
 }
 
 // A round-ended button with a drop shadow, a lighter upper half and a bold caption (returned in `caption`).
