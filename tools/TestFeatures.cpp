@@ -10,7 +10,10 @@
 #include "framework/ads/AdsHelper.h"
 #include "framework/progression/ProgressionHelper.h"
 #include "framework/save/SaveDataHelper.h"
+#include "game/telemetry/LocalNotificationHelper.h"
 #include "game/telemetry/LocalyticsHelper.h"
+#include "game/telemetry/LoggingZqmHelper.h"
+#include "platform/engine/Log.h"
 #include "platform/ui/Canvas.h"
 #include "tools/FlightHtmlHelper.h"
 
@@ -40,9 +43,38 @@ void TestFeatures::Awake() {
     });
 }
 
+void TestFeatures::Start() {
+    onShareScreen_ = [](ShareScreenEvent& e) {
+        engine::Log::Info("#OnShareScreenComplete: method=" + e.method + ",completed=" + (e.completed ? "True" : "False"));
+    };
+    onShareVideo_ = [](ShareVideoEvent& e) {
+        engine::Log::Info("#OnShareVideoComplete: method=" + e.method + ",completed=" + (e.completed ? "True" : "False"));
+    };
+    EventCenter::RegisterEvent<ShareScreenEvent>(onShareScreen_);
+    EventCenter::RegisterEvent<ShareVideoEvent>(onShareVideo_);
+    listening_ = true;
+    VtDebug::Log("#InitLocalNotification");
+    Debug("day of playing = " + std::to_string(LoggingZqmHelper::Instance()->DayOfPlaying()));
+}
+
 void TestFeatures::OnDestroy() {
     ui::ImGuiLayer::Remove(gui_);
     gui_ = 0;
+    if (listening_) {
+        EventCenter::UnregisterEvent<ShareScreenEvent>(onShareScreen_);
+        EventCenter::UnregisterEvent<ShareVideoEvent>(onShareVideo_);
+        listening_ = false;
+    }
+}
+
+void TestFeatures::OnApplicationFocus(bool focused) {
+    if (!focused) {
+        VtDebug::Log("#Add local notification");
+        LocalNotificationHelper::Instance()->Add(5, "Test Title", "test content");
+    } else {
+        VtDebug::Log("#Cancel all local notification");
+        LocalNotificationHelper::Instance()->CancelAll();
+    }
 }
 
 std::vector<TestFeatures::Entry> TestFeatures::Entries() {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/EventCenter.h"
+#include "framework/share/ShareEvents.h"
 #include "platform/engine/Component.h"
 #include "platform/ui/ImGuiLayer.h"
 
@@ -64,7 +66,11 @@ public:
 
 protected:
     void Awake() override;
+    // Listens to the share results and reports the day of playing.
+    void Start() override;
     void OnDestroy() override;
+    // Losing the focus schedules a test notification 5 s later; gaining it cancels every one.
+    void OnApplicationFocus(bool focused) override;
 
 private:
     void OnGui();
@@ -76,6 +82,9 @@ private:
     std::vector<Entry> FlightHtmlPage();
 
     ui::ImGuiLayer::Id gui_ = 0;
+    EventCenter::EventCallbackWithData<ShareScreenEvent> onShareScreen_;
+    EventCenter::EventCallbackWithData<ShareVideoEvent> onShareVideo_;
+    bool listening_ = false;
 };
 
 }  // namespace Vantor

@@ -127,6 +127,18 @@ TEST_F(TestFeaturesTest, ProgressButtonsCountUpAndReport) {
     EXPECT_EQ(Vantor::ProgressionHelper::Instance()->GetProgress(0), 0);
 }
 
+TEST_F(TestFeaturesTest, ListensToShareResultsUntilDestroyed) {
+    RunFrames(2);
+    Vantor::ShareScreenEvent screen("sheet", true);
+    Vantor::EventCenter::PostEvent(screen);
+    EXPECT_TRUE(LogLines().Contains("#OnShareScreenComplete: method=sheet,completed=True"));
+    engine::GameObject::Destroy(panel->GetGameObject());
+    RunFrames(2);
+    Vantor::ShareVideoEvent video("sheet", false);
+    Vantor::EventCenter::PostEvent(video);
+    EXPECT_FALSE(LogLines().Contains("#OnShareVideoComplete"));
+}
+
 TEST_F(TestFeaturesTest, SaveDataTestReadsThenWritesRandomValues) {
     panel->Press("Test SaveData");
     auto* save = Vantor::SaveDataHelper::Instance();
