@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/foundation/ScreenLook.h"
-#include "game/play/HudGlyph.h"
+#include "game/play/HudGlyphMark.h"
 #include "game/player/ResultSceneController.h"
 #include "game/screens/GradientImage.h"
 #include "game/screens/SongItemView.h"
@@ -47,26 +47,6 @@ constexpr float CONTROLS_HIDDEN_Y = -1250;
 ui::Label& Caption(const std::string& name, GameObject& parent, const char* key, const std::string& english,
                    float size, Vec2 box, Vec2 position, Color color, bool bold = false) {
     return ScreenLook::Keyed(ScreenLook::Text(name, parent, english, size, box, position, color, bold), key);
-}
-
-HudGlyph& Glyph(const std::string& name, GameObject& parent, HudGlyph::Shape shape, const HudGlyph::Style& style,
-                Vec2 size, Vec2 position) {
-    auto& glyph = Make<HudGlyph>(name, parent, size, position);
-    glyph.SetShape(shape);
-    glyph.SetStyle(style);
-    return glyph;
-}
-
-// One mark of the header: an unlit shape with the lit one over it, shown while the toggle is on.
-ui::Toggle& Mark(const std::string& name, GameObject& parent, HudGlyph::Shape shape, Vec2 size, Vec2 position) {
-    auto& back = Glyph(name, parent, shape, HudGlyph::Unlit(), size, position);
-    auto& lit = Glyph("Lit", back.GetGameObject(), shape, HudGlyph::Gold(), size, {0, 0});
-    auto& toggle = back.GetGameObject().AddComponent<ui::Toggle>();
-    toggle.SetTransition(ui::Button::Transition::None);
-    toggle.SetGraphic(&lit);
-    toggle.SetIsOn(false, false);
-    toggle.SetInteractable(false);
-    return toggle;
 }
 
 ui::Button& PillButton(const std::string& name, GameObject& parent, Vec2 size, Vec2 position, Color top,
@@ -169,8 +149,8 @@ ResultSceneController& ResultSceneController::CreateLook(GameObject& layer) {
     row.lbSongTitle = &title;
     for (int i = 0; i < 3; ++i) {
         const Vec2 at{(static_cast<float>(i) - 1) * 150, -50};
-        row.starImages.emplace_back(&Mark("Star" + std::to_string(i + 1), header, HudGlyph::Shape::Star, {110, 110}, at));
-        auto& crownMark = Mark("Crown" + std::to_string(i + 1), header, HudGlyph::Shape::Crown, {120, 100}, at);
+        row.starImages.emplace_back(&MakeMark("Star" + std::to_string(i + 1), header, HudGlyph::Shape::Star, {110, 110}, at));
+        auto& crownMark = MakeMark("Crown" + std::to_string(i + 1), header, HudGlyph::Shape::Crown, {120, 100}, at);
         crownMark.GetGameObject().SetActive(false);
         row.crownImages.emplace_back(&crownMark);
     }
@@ -201,7 +181,7 @@ ResultSceneController& ResultSceneController::CreateLook(GameObject& layer) {
     Box("Card", rewards, {960, 220}, {0, 0}, CARD, 44);
     Box("Divider", rewards, {4, 150}, {0, 0}, CARD_EDGE, 2);
     Caption("DiamondCaption", rewards, "result_diamonds", "Diamonds", 36, {440, 50}, {-240, 66}, SOFT_TEXT);
-    Glyph("Gem", rewards, HudGlyph::Shape::Gem, HudGlyph::Gem(), {80, 70}, {-380, -20});
+    MakeGlyph("Gem", rewards, HudGlyph::Shape::Gem, HudGlyph::Gem(), {80, 70}, {-380, -20});
     auto& coins = Text("RewardCoin", rewards, " 0", 76, {200, 90}, {-250, -20}, Color::White(), true);
     coins.SetAlignment(engine::HAlign::Left, engine::VAlign::Middle);
     result.lbRewardCoin = &coins;

@@ -4,7 +4,7 @@
 
 #include "game/ads/NativeAdsItem.h"
 #include "game/foundation/ScreenLook.h"
-#include "game/play/HudGlyph.h"
+#include "game/play/HudGlyphMark.h"
 #include "game/screens/GradientImage.h"
 #include "game/screens/SongItemView.h"
 #include "game/screens/SongListSceneController.h"
@@ -53,24 +53,10 @@ constexpr float LIST_TOP = 330;  // the list's top edge below the screen's top
 constexpr int PREMADE_ROWS = 10;
 constexpr float SLIDE = 1080;
 
-HudGlyph& Glyph(const std::string& name, GameObject& parent, HudGlyph::Shape shape, const HudGlyph::Style& style,
-                Vec2 size, Vec2 position) {
-    auto& glyph = Make<HudGlyph>(name, parent, size, position);
-    glyph.SetShape(shape);
-    glyph.SetStyle(style);
-    return glyph;
-}
-
-// A result mark: an unlit shape with the lit one over it, shown while the toggle is on.
+// A result mark whose presses go through to the card.
 ui::Toggle& Mark(const std::string& name, GameObject& parent, HudGlyph::Shape shape, Vec2 size, Vec2 position) {
-    auto& back = Glyph(name, parent, shape, HudGlyph::Unlit(), size, position);
-    auto& lit = Glyph("Lit", back.GetGameObject(), shape, HudGlyph::Gold(), size, {0, 0});
-    auto& toggle = back.GetGameObject().AddComponent<ui::Toggle>();
-    toggle.SetTransition(ui::Button::Transition::None);
-    toggle.SetGraphic(&lit);
-    toggle.SetIsOn(false, false);
-    toggle.SetInteractable(false);
-    toggle.SetEnabled(false);  // presses go through to the card
+    auto& toggle = MakeMark(name, parent, shape, size, position);
+    toggle.SetEnabled(false);
     return toggle;
 }
 
@@ -134,7 +120,7 @@ GameObject& BuildRow(GameObject& content) {
     buy.SetColor(GOLD);
     buy.SetCornerRadius(39);
     Box("Shine", buy.GetGameObject(), {170, 28}, {0, 16}, Color(1, 1, 1, 0.28f), 14);
-    Glyph("Gem", buy.GetGameObject(), HudGlyph::Shape::Gem, HudGlyph::Gem(), {44, 38}, {-58, 0});
+    MakeGlyph("Gem", buy.GetGameObject(), HudGlyph::Shape::Gem, HudGlyph::Gem(), {44, 38}, {-58, 0});
     row.priceRuby = &FitText("Price", buy.GetGameObject(), "", 36, {130, 78}, {22, 0}, DEEP_INK, engine::HAlign::Center, true);
     auto& buyButton = buy.GetGameObject().AddComponent<ui::Button>();
     buyButton.SetColors(Color::White(), Color(0.85f, 0.8f, 0.7f, 1), Color(0.8f, 0.8f, 0.8f, 0.6f));
