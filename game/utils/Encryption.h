@@ -1,0 +1,3 @@
+#pragma once
+// Reserved; the game's cipher is EncryptionHelper.
+class Encryption {};
