@@ -48,7 +48,7 @@ GameObject& BuildRow(GameObject& content) {
     auto& ring = look::Box("AvatarRing", row, {104, 104}, {-ROW_SIZE.x / 2 + 72, 0}, look::VIOLET, 52);
     auto& avatar = look::Box("Avatar", ring.GetGameObject(), {92, 92}, {0, 0}, look::VIOLET_LIGHT, 46);
     view.spriteAvatar = &avatar;
-    view.friendName = &look::Text("Name", row, "", 42, {520, 100}, {-20, 0}, look::INK, true, engine::HAlign::Left);
+    view.friendName = &look::Text("Name", row, "", 42, {500, 100}, {20, 0}, look::INK, true, engine::HAlign::Left);
 
     auto& boxFrame = look::Make<ui::Widget>("CheckBox", row, {92, 92}, {ROW_SIZE.x / 2 - 70, 0});
     boxFrame.SetRaycastTarget(true);

@@ -1,5 +1,6 @@
 #include "game/social/ShareFacebookPopUp.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -90,6 +91,12 @@ void ShareFacebookPopUp::OnData(const ui::SceneData& data) {
     }
     if (auto* image = uiScreenShot.Get()) {
         image->SetSprite(sprite.WithPivot({0, 0}));
+        // Fit the picture inside the frame without stretching it.
+        const auto& rect = sprite.GetRect();
+        if (rect.w > 0 && rect.h > 0) {
+            const float scale = std::min(SHOT_SIZE.x / rect.w, SHOT_SIZE.y / rect.h);
+            image->SetSizeDelta({rect.w * scale, rect.h * scale});
+        }
         image->GetGameObject().SetActive(true);
         hasShot_ = true;
     }
