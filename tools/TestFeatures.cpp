@@ -8,6 +8,16 @@
 #include "framework/GlobalContext.h"
 #include "framework/VtDebug.h"
 #include "framework/ads/AdsHelper.h"
+#include "framework/online/RateMeHelper.h"
+#include "framework/online/RedeemCreditHelper.h"
+#include "framework/online/ServerTimeHelper.h"
+#include "framework/telemetry/AnalyticsSdkHelper.h"
+#include "framework/telemetry/SocialEventsHelper.h"
+#include "framework/telemetry/VtCrashLoggerBridge.h"
+#include "framework/telemetry/VtErrorLoggerHelper.h"
+#include "framework/telemetry/VtLogsHelper.h"
+#include "game/telemetry/ShareBridge.h"
+#include "platform/engine/Routine.h"
 #include "framework/progression/ProgressionHelper.h"
 #include "framework/save/SaveDataHelper.h"
 #include "game/telemetry/LocalNotificationHelper.h"
@@ -30,6 +40,22 @@ int RandomFrom1To99() {
 }
 
 void Debug(const std::string& line) { VtDebug::Debug(TestFeatures::TAG, line); }
+
+engine::Routine ServerTimeTask(engine::Ref<TestFeatures> self) {
+    auto* helper = ServerTimeHelper::Instance();
+    helper->GetServerTime([] { Debug("Server time synced 1"); });
+    helper->GetServerTime([] { Debug("Server time synced 2"); });
+    while (self.Get() && self.Get()->Page() == TestFeatures::PageEnum::ServerTime) {
+        VtDebug::DebugFormat(TestFeatures::TAG, "is sync = {0}, server timestamp = {1}, server DateTime = {2}",
+                             helper->IsServerTimeSynced(), helper->ServerTimestamp(), helper->ServerDateTime());
+        co_await engine::Seconds{1.0f};
+    }
+}
+
+engine::Routine AfterFiveSeconds(std::function<void()> work) {
+    co_await engine::Seconds{5.0f};
+    work();
+}
 
 }  // namespace
 
@@ -92,6 +118,13 @@ std::vector<TestFeatures::Entry> TestFeatures::Entries() {
                      [] { LocalyticsHelper::Instance()->LogEvent("App_Launch", OrderedFields{{"flight", "0"}}); }}};
             break;
         case PageEnum::Progression: page = ProgressionPage(); break;
+        case PageEnum::VtLogs: page = VtLogsPage(); break;
+        case PageEnum::AnalyticsSdk:
+            page = {{"Subscribe test_topic", true, [] { AnalyticsSdkHelper::Instance()->SubscribeAsync("test_topic"); }},
+                    {"UnsubscribeAsync test_topic", true,
+                     [] { AnalyticsSdkHelper::Instance()->UnsubscribeAsync("test_topic"); }}};
+            break;
+        case PageEnum::ServerTime: break;  // the label only; the task does the work
         default: break;  // TODO: the remaining service pages
     }
     entries.insert(entries.end(), page.begin(), page.end());
@@ -116,17 +149,41 @@ std::vector<TestFeatures::Entry> TestFeatures::MainPage() {
         {"Test AdMenu >", true, page(PageEnum::AdMenu)},
         later("Test AppUpdate"),
         {"Test SaveData", true, [this] { SaveDataTest(); }},
-        later("Test RateMe"),
+        {"Test RateMe", true,
+         [] {
+             auto* rateMe = RateMeHelper::Instance();
+             Debug(std::string("should show rate me = ") + (rateMe->ShouldShowRateMe() ? "True" : "False"));
+             rateMe->ShowRateMe([](bool) { Debug("rate me finish"); });
+         }},
         {"Test Flight", true,
          [] {
              int value = GlobalContext::Flight().GetFlightValue<int>("EnableFeatures", "ReviveMode", "value", 0);
              Debug("value = " + std::to_string(value));
          }},
-        later("Test RedeemCredit"),
+        {"Test RedeemCredit", true,
+         [] {
+             RedeemCreditHelper::Instance()->GetRedeemCredit(
+                 [](const std::string& type, int amount, const std::string& metaData) {
+                     Debug("redeem credit type = " + type);
+                     Debug("redeem credit amount = " + std::to_string(amount));
+                     Debug("redeem credit metaData = " + metaData);
+                 });
+         }},
         {"Test AlertMenu >", true, page(PageEnum::AlertMenu)},
-        later("Test Facebook"),
-        later("Test ServerTime >"),
-        later("Test VtLog >"),
+        {"Test Facebook", true,
+         [this] {
+             StartCoroutine(AfterFiveSeconds([] { SocialEventsHelper::Instance()->LogEvent("test_event"); }));
+         }},
+        {"Test ServerTime >", true,
+         [this] {
+             pageEnum = PageEnum::ServerTime;
+             StartCoroutine(ServerTimeTask(engine::Ref<TestFeatures>(this)));
+         }},
+        {"Test VtLog >", true,
+         [this] {
+             engine::Log::Info("Udid=" + ApplicationInfo::Udid());
+             pageEnum = PageEnum::VtLogs;
+         }},
         {"Test Logging >", true,
          [this] {
              pageEnum = PageEnum::Logging;
@@ -136,10 +193,10 @@ std::vector<TestFeatures::Entry> TestFeatures::MainPage() {
         later("Test Leaderboard >"),
         later("Test VtAuthentication >"),
         later("Test CloudSave >"),
-        later("Test AnalyticsSdk >"),
+        {"Test AnalyticsSdk >", true, page(PageEnum::AnalyticsSdk)},
         {"Test Progression >", true, page(PageEnum::Progression)},
         later("Test ScreenRecording >"),
-        later("Test ShareScreen"),
+        {"Test ShareScreen", true, [] { ShareBridge::Instance()->ShowShareScreen("test_share_screen"); }},
         {"Test FlightHtmlHelper >", true, page(PageEnum::FlightHtmlHelper)},
     };
 }
@@ -245,6 +302,31 @@ std::vector<TestFeatures::Entry> TestFeatures::ProgressionPage() {
     return {{"Add type 0 progress", true, add(0)}, {"Add type 1 progress", true, add(1)}};
 }
 
+std::vector<TestFeatures::Entry> TestFeatures::VtLogsPage() {
+    auto crashLog = [](std::string text) {
+        VtCrashLoggerBridge::AddTestLog(text);
+        engine::Log::Info("Add test crash log success. Please restart the app to auto send logs.");
+    };
+    auto errorLog = [](std::string text) {
+        VtErrorLoggerHelper::Instance()->Log(text, "null");
+        engine::Log::Info("Add test error log success. Udid=" + ApplicationInfo::Udid());
+    };
+    return {
+        {"Add random test crash log", true, [crashLog] { crashLog("test" + std::to_string(RandomFrom1To99())); }},
+        {"Add the same test crash log", true, [crashLog] { crashLog("test"); }, 10},
+        {"Add random test error log", true, [errorLog] { errorLog("test" + std::to_string(RandomFrom1To99())); }},
+        {"Add the same test error log", true, [errorLog] { errorLog("test"); }, 10},
+        {"Add random vtLogs", true,
+         [] {
+             VtLogsHelper::Instance()->LogEventAsync(
+                 "test_event_name", "test_category",
+                 OrderedFields{{"gem_bal", std::to_string(RandomFrom1To99())},
+                               {"gem_amt", std::to_string(RandomFrom1To99())}});
+             engine::Log::Info("Add test vtLogs success.");
+         }},
+    };
+}
+
 void TestFeatures::SaveDataTest() {
     auto* save = SaveDataHelper::Instance();
     int n = save->HasKey("test_int_data") ? save->GetInt("test_int_data", 0) : 0;
@@ -273,6 +355,7 @@ void TestFeatures::OnGui() {
     ImGui::SetWindowFontScale(std::max(1.0f, options.height / 40.0f));
     // Actions run after drawing, so a page switch never changes the list being drawn.
     std::function<void()> pressed;
+    if (pageEnum == PageEnum::ServerTime) ImGui::Text("TestServerTime");
     for (auto& entry : Entries()) {
         if (!entry.isEnable) ImGui::BeginDisabled();
         if (ImGui::Button(entry.text.c_str(), ImVec2(options.width, options.height)) && entry.isEnable)

@@ -75,7 +75,7 @@ TEST_F(TestFeaturesTest, ButtonsAreSizedFromTheScreenAndPagesGoBack) {
     EXPECT_EQ(Labels().front(), "Print UDID");
     EXPECT_EQ(Labels().back(), "Test FlightHtmlHelper >");
     EXPECT_FALSE(panel->Press("Back"));
-    EXPECT_FALSE(panel->Press("Test RateMe"));  // not built yet: greyed out and inert
+    EXPECT_FALSE(panel->Press("Test AppUpdate"));  // not built yet: greyed out and inert
     EXPECT_EQ(panel->Page(), TestFeatures::PageEnum::None);
 
     ASSERT_TRUE(panel->Press("Test AlertMenu >"));
@@ -137,6 +137,18 @@ TEST_F(TestFeaturesTest, ListensToShareResultsUntilDestroyed) {
     Vantor::ShareVideoEvent video("sheet", false);
     Vantor::EventCenter::PostEvent(video);
     EXPECT_FALSE(LogLines().Contains("#OnShareVideoComplete"));
+}
+
+TEST_F(TestFeaturesTest, ServerTimeReportRunsOnlyWhileItsPageIsShown) {
+    engine::Application::SetDebugBuildOverride(true);
+    ASSERT_TRUE(panel->Press("Test ServerTime >"));
+    EXPECT_EQ(Labels(), std::vector<std::string>{"Back"});
+    RunFrames(150);  // 2.5 s
+    size_t lines = LogLines().Count("is sync = ");
+    EXPECT_GE(lines, 2u);
+    panel->Press("Back");
+    RunFrames(180);
+    EXPECT_EQ(LogLines().Count("is sync = "), lines);
 }
 
 TEST_F(TestFeaturesTest, SaveDataTestReadsThenWritesRandomValues) {
