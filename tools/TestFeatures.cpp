@@ -9,6 +9,8 @@
 #include "framework/VtDebug.h"
 #include "framework/ads/AdsHelper.h"
 #include "framework/online/RateMeHelper.h"
+#include "framework/online/VtAuthentication.h"
+#include "framework/save/SaveData.h"
 #include "framework/online/RedeemCreditHelper.h"
 #include "framework/online/ServerTimeHelper.h"
 #include "framework/telemetry/AnalyticsSdkHelper.h"
@@ -119,6 +121,19 @@ std::vector<TestFeatures::Entry> TestFeatures::Entries() {
             break;
         case PageEnum::Progression: page = ProgressionPage(); break;
         case PageEnum::VtLogs: page = VtLogsPage(); break;
+        case PageEnum::Authentication: page = AuthenticationPage(); break;
+        case PageEnum::CloudSave:
+            page = AuthenticationPage();
+            page.push_back({"Download cloud save", true, [] {
+                                SaveDataHelper::Instance()->DownloadCloudSave([](std::shared_ptr<SaveData> copy) {
+                                    if (!copy) return;
+                                    VtDebug::DebugFormat(TAG, "lastUpdate = {0}", copy->LastUpdateTime());
+                                    copy->SetString("test_oooo", "12345");
+                                    SaveDataHelper::Instance()->OverrideSaveData(copy, nullptr);
+                                });
+                            }});
+            page.push_back({"Upload cloud save", true, [] { SaveDataHelper::Instance()->UploadCloudSave(); }});
+            break;
         case PageEnum::AnalyticsSdk:
             page = {{"Subscribe test_topic", true, [] { AnalyticsSdkHelper::Instance()->SubscribeAsync("test_topic"); }},
                     {"UnsubscribeAsync test_topic", true,
@@ -191,8 +206,8 @@ std::vector<TestFeatures::Entry> TestFeatures::MainPage() {
          }},
         later("Test Localization >"),
         later("Test Leaderboard >"),
-        later("Test VtAuthentication >"),
-        later("Test CloudSave >"),
+        {"Test VtAuthentication >", true, page(PageEnum::Authentication)},
+        {"Test CloudSave >", true, page(PageEnum::CloudSave)},
         {"Test AnalyticsSdk >", true, page(PageEnum::AnalyticsSdk)},
         {"Test Progression >", true, page(PageEnum::Progression)},
         later("Test ScreenRecording >"),
@@ -323,6 +338,31 @@ std::vector<TestFeatures::Entry> TestFeatures::VtLogsPage() {
                  OrderedFields{{"gem_bal", std::to_string(RandomFrom1To99())},
                                {"gem_amt", std::to_string(RandomFrom1To99())}});
              engine::Log::Info("Add test vtLogs success.");
+         }},
+    };
+}
+
+std::vector<TestFeatures::Entry> TestFeatures::AuthenticationPage() {
+    auto* auth = VtAuthentication::Instance();
+    return {
+        {"Create with Udid", true,
+         [auth] {
+             auth->CreateWithUdid(ApplicationInfo::Udid(), "test", "", [](const HttpRequestResult& result) {
+                 engine::Log::Warning("#CreateWithUdid: " + result.ToString());
+             });
+         }},
+        {"Delete with Udid", true,
+         [auth] {
+             auth->DeleteWithUdid(ApplicationInfo::Udid(), [](const HttpRequestResult& result) {
+                 engine::Log::Warning("#DeleteWithUdid: " + result.ToString());
+             });
+         },
+         10},
+        {"Login with Udid", true,
+         [auth] {
+             auth->LoginWithUdid(ApplicationInfo::Udid(), [](const HttpRequestResult& result) {
+                 engine::Log::Warning("#LoginWithUdid: " + result.ToString());
+             });
          }},
     };
 }

@@ -77,6 +77,7 @@ private:
     void SaveDataTest();
     std::vector<Entry> MainPage();
     std::vector<Entry> AdPage();
+    std::vector<Entry> AuthenticationPage();
     std::vector<Entry> VtLogsPage();
     std::vector<Entry> ProgressionPage();
     std::vector<Entry> AlertPage();
