@@ -40,16 +40,6 @@ protected:
         RunFrames(1);
         ASSERT_TRUE(testsupport::RealWindow::SaveScreenshot(name));
     }
-    void TapUi(engine::Component* c) {
-        ASSERT_NE(c, nullptr);
-        auto* widget = ui::Widget::Of(c->GetGameObject());
-        ASSERT_NE(widget, nullptr);
-        const engine::Vec2 at = widget->ScreenRect().Center();
-        engine::Input::InjectTouchBegin(9, at);
-        RunFrames(1);
-        engine::Input::InjectTouchEnd(9, at);
-        RunFrames(2);
-    }
 
     testsupport::RealWindow window_;
 };

@@ -34,6 +34,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Paths.h"
+#include "platform/ui/Widget.h"
 #include "platform/engine/Resources.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/ui/Canvas.h"
@@ -187,6 +188,21 @@ protected:
         RunFrames(1);
         engine::Input::InjectKey(engine::Key::Escape, false);
         RunFrames(1);
+    }
+    // Taps the middle of a UI object as a finger would.
+    void TapUi(engine::Component* c) {
+        ASSERT_NE(c, nullptr);
+        TapUi(&c->GetGameObject());
+    }
+    void TapUi(engine::GameObject* object) {
+        ASSERT_NE(object, nullptr);
+        auto* widget = ui::Widget::Of(*object);
+        ASSERT_NE(widget, nullptr);
+        const engine::Vec2 at = widget->ScreenRect().Center();
+        engine::Input::InjectTouchBegin(9, at);
+        RunFrames(1);
+        engine::Input::InjectTouchEnd(9, at);
+        RunFrames(2);
     }
     // Rewarded videos loaded and ready.
     void VideosReady() {

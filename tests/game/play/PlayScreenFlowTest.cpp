@@ -17,24 +17,7 @@ using testsupport::HttpServer;
 using testsupport::Reply;
 using testsupport::ScriptedPlayer;
 
-class PlayScreenFlowTest : public PlayScreenFixture {
-protected:
-    // Taps the middle of a UI object as a finger would.
-    void TapUi(engine::Component* c) {
-        ASSERT_NE(c, nullptr);
-        TapUi(&c->GetGameObject());
-    }
-    void TapUi(engine::GameObject* object) {
-        ASSERT_NE(object, nullptr);
-        auto* widget = ui::Widget::Of(*object);
-        ASSERT_NE(widget, nullptr);
-        const engine::Vec2 at = widget->ScreenRect().Center();
-        engine::Input::InjectTouchBegin(9, at);
-        RunFrames(1);
-        engine::Input::InjectTouchEnd(9, at);
-        RunFrames(2);
-    }
-};
+using PlayScreenFlowTest = PlayScreenFixture;
 
 TEST_F(PlayScreenFlowTest, ShippedRunReviveResultThenDownloadedAndFailedSongs) {
     VideosReady();
