@@ -8,6 +8,8 @@
 #include "framework/GlobalContext.h"
 #include "framework/VtDebug.h"
 #include "framework/ads/AdsHelper.h"
+#include "framework/LocalizationHelper.h"
+#include "framework/online/LeaderboardHelper.h"
 #include "framework/online/RateMeHelper.h"
 #include "framework/online/VtAuthentication.h"
 #include "framework/save/SaveData.h"
@@ -18,7 +20,9 @@
 #include "framework/telemetry/VtCrashLoggerBridge.h"
 #include "framework/telemetry/VtErrorLoggerHelper.h"
 #include "framework/telemetry/VtLogsHelper.h"
+#include "game/telemetry/ScreenRecordingBridge.h"
 #include "game/telemetry/ShareBridge.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Routine.h"
 #include "framework/progression/ProgressionHelper.h"
 #include "framework/save/SaveDataHelper.h"
@@ -122,6 +126,9 @@ std::vector<TestFeatures::Entry> TestFeatures::Entries() {
         case PageEnum::Progression: page = ProgressionPage(); break;
         case PageEnum::VtLogs: page = VtLogsPage(); break;
         case PageEnum::Authentication: page = AuthenticationPage(); break;
+        case PageEnum::Leaderboard: page = LeaderboardPage(); break;
+        case PageEnum::Localization: page = LocalizationPage(); break;
+        case PageEnum::ScreenRecording: page = ScreenRecordingPage(); break;
         case PageEnum::CloudSave:
             page = AuthenticationPage();
             page.push_back({"Download cloud save", true, [] {
@@ -204,13 +211,13 @@ std::vector<TestFeatures::Entry> TestFeatures::MainPage() {
              pageEnum = PageEnum::Logging;
              LocalyticsHelper::Instance()->EnableDebugMode();
          }},
-        later("Test Localization >"),
-        later("Test Leaderboard >"),
+        {"Test Localization >", true, page(PageEnum::Localization)},
+        {"Test Leaderboard >", true, page(PageEnum::Leaderboard)},
         {"Test VtAuthentication >", true, page(PageEnum::Authentication)},
         {"Test CloudSave >", true, page(PageEnum::CloudSave)},
         {"Test AnalyticsSdk >", true, page(PageEnum::AnalyticsSdk)},
         {"Test Progression >", true, page(PageEnum::Progression)},
-        later("Test ScreenRecording >"),
+        {"Test ScreenRecording >", true, page(PageEnum::ScreenRecording)},
         {"Test ShareScreen", true, [] { ShareBridge::Instance()->ShowShareScreen("test_share_screen"); }},
         {"Test FlightHtmlHelper >", true, page(PageEnum::FlightHtmlHelper)},
     };
@@ -367,6 +374,62 @@ std::vector<TestFeatures::Entry> TestFeatures::AuthenticationPage() {
     };
 }
 
+std::vector<TestFeatures::Entry> TestFeatures::LeaderboardPage() {
+    auto* board = LeaderboardHelper::Instance();
+    auto write = [](bool ascending) {
+        return [ascending](const LeaderboardDataList& data, const std::string&) {
+            for (const auto& entry : (ascending ? data.Ascending() : data.Descending()).dataList)
+                Debug(entry.ToLog());
+        };
+    };
+    return {
+        {"Upload score", true,
+         [board] { board->UploadScore("player", 3800, LeaderboardSortOrder::Descending, std::nullopt, 0); }},
+        {"Get all time", true, [board, write] { board->DownloadAllTimeScores(write(true), 0); }},
+        {"Get daily", true, [board, write] { board->DownloadDailyScores(write(true)); }},
+        {"Get weekly", true, [board, write] { board->DownloadWeeklyScores(write(false)); }},
+    };
+}
+
+std::vector<TestFeatures::Entry> TestFeatures::LocalizationPage() {
+    auto reload = [] { engine::SceneManager::LoadScene(engine::SceneManager::ActiveScene()); };
+    auto label = [](const char* key) { return LocalizationHelper::GetText(key); };
+    return {
+        {label("englishLanguage"), true,
+         [reload] {
+             LocalizationHelper::Instance()->SetCurrentLanguage(engine::SystemLanguage::English);
+             reload();
+         }},
+        {label("chineseLanguage"), true,
+         [reload] {
+             LocalizationHelper::Instance()->SetCurrentLanguage(engine::SystemLanguage::ChineseTraditional);
+             reload();
+         }},
+        {label("filipinoLanguage"), true,
+         [reload] {
+             LocalizationHelper::Instance()->SetCurrentLanguage(std::string("Filipino"));
+             reload();
+         }},
+        {label("saveLanguage"), true, [] { LocalizationHelper::Instance()->Save(); }},
+    };
+}
+
+std::vector<TestFeatures::Entry> TestFeatures::ScreenRecordingPage() {
+    auto* recording = ScreenRecordingBridge::Instance();
+    if (!recording->IsDeviceCapableOfScreenRecording()) return {};
+    std::vector<Entry> page;
+    page.push_back({std::string(recording->OptedInRecording() ? "Disable" : "Enable") + " screen recording", true,
+                    [recording] { recording->ToggleRecording(); }, 10});
+    if (!recording->OptedInRecording()) return page;
+    bool idle = !recording->IsRecording();
+    page.push_back({"Start screen recording", idle, [recording] { recording->StartRecording(); }});
+    page.push_back({"Stop screen recording", !idle, [recording] { recording->StopRecording(); }});
+    page.push_back({"Save video filename as test.mp4", idle, [recording] { recording->SaveRecording("test"); }});
+    page.push_back({"Delete current video file", idle, [recording] { recording->DeleteRecording(); }, 10});
+    page.push_back({"Share video file", idle, [] { ShareBridge::Instance()->ShowShareVideo("test_share_video"); }});
+    return page;
+}
+
 void TestFeatures::SaveDataTest() {
     auto* save = SaveDataHelper::Instance();
     int n = save->HasKey("test_int_data") ? save->GetInt("test_int_data", 0) : 0;
@@ -396,6 +459,16 @@ void TestFeatures::OnGui() {
     // Actions run after drawing, so a page switch never changes the list being drawn.
     std::function<void()> pressed;
     if (pageEnum == PageEnum::ServerTime) ImGui::Text("TestServerTime");
+    if (pageEnum == PageEnum::ScreenRecording) {
+        auto* recording = ScreenRecordingBridge::Instance();
+        if (!recording->IsDeviceCapableOfScreenRecording()) {
+            ImGui::Text("The device does not support screen recording!");
+        } else if (recording->OptedInRecording()) {
+            bool on = recording->IsRecording();
+            ImGui::TextColored(on ? ImVec4(1, 0.2f, 0.2f, 1) : ImVec4(0.2f, 1, 0.3f, 1),
+                               "Screen recording: IsRecording=%s", on ? "True" : "False");
+        }
+    }
     for (auto& entry : Entries()) {
         if (!entry.isEnable) ImGui::BeginDisabled();
         if (ImGui::Button(entry.text.c_str(), ImVec2(options.width, options.height)) && entry.isEnable)

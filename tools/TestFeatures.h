@@ -77,6 +77,9 @@ private:
     void SaveDataTest();
     std::vector<Entry> MainPage();
     std::vector<Entry> AdPage();
+    std::vector<Entry> LeaderboardPage();
+    std::vector<Entry> LocalizationPage();
+    std::vector<Entry> ScreenRecordingPage();
     std::vector<Entry> AuthenticationPage();
     std::vector<Entry> VtLogsPage();
     std::vector<Entry> ProgressionPage();
