@@ -151,6 +151,22 @@ TEST_F(TestFeaturesTest, ServerTimeReportRunsOnlyWhileItsPageIsShown) {
     EXPECT_EQ(LogLines().Count("is sync = "), lines);
 }
 
+TEST_F(TestFeaturesTest, EveryEnabledButtonOfEveryPageRuns) {
+    std::vector<std::string> pages;
+    for (auto& e : panel->Entries())
+        if (e.isEnable && e.text.back() == '>') pages.push_back(e.text);
+    EXPECT_GE(pages.size(), 12u);
+    for (const auto& pageButton : pages) {
+        ASSERT_TRUE(panel->Press(pageButton)) << pageButton;
+        for (auto& e : panel->Entries())
+            if (e.isEnable && e.text != "Back") EXPECT_NO_THROW(e.action()) << pageButton << " / " << e.text;
+        RunFrames(2);
+        panel->Press("Back");
+        EXPECT_EQ(panel->Page(), TestFeatures::PageEnum::None) << pageButton;
+    }
+    RunFrames(400);
+}
+
 TEST_F(TestFeaturesTest, SaveDataTestReadsThenWritesRandomValues) {
     panel->Press("Test SaveData");
     auto* save = Vantor::SaveDataHelper::Instance();
