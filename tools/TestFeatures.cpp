@@ -9,6 +9,7 @@
 #include "framework/VtDebug.h"
 #include "framework/ads/AdsHelper.h"
 #include "framework/LocalizationHelper.h"
+#include "framework/online/AppUpdateHelper.h"
 #include "framework/online/LeaderboardHelper.h"
 #include "framework/online/RateMeHelper.h"
 #include "framework/online/VtAuthentication.h"
@@ -164,12 +165,15 @@ bool TestFeatures::Press(const std::string& text) {
 
 std::vector<TestFeatures::Entry> TestFeatures::MainPage() {
     auto page = [this](PageEnum p) { return [this, p] { pageEnum = p; }; };
-    // Buttons whose services have no page here yet are drawn greyed out.
-    auto later = [](std::string text) { return Entry{std::move(text), false, nullptr}; };
     return {
         {"Print UDID", true, [] { Debug("UDID = " + ApplicationInfo::Udid()); }, 10},
         {"Test AdMenu >", true, page(PageEnum::AdMenu)},
-        later("Test AppUpdate"),
+        {"Test AppUpdate", true,
+         [this] {
+             Debug("TestAppUpdate");
+             AppUpdateHelper::Instance()->CheckAppUpdateWithCustomPopup(
+                 optionalUpdateTemplate, forceUpdateTemplate, [] { Debug("check app update finish"); });
+         }},
         {"Test SaveData", true, [this] { SaveDataTest(); }},
         {"Test RateMe", true,
          [] {

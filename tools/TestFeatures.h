@@ -1,11 +1,8 @@
 #pragma once
 // Developer panel: one button per framework operation, results in the log. Drawn with the immediate-mode
 // GUI on every GUI pass while the component is enabled; a button's action runs in the pass it is pressed.
-// Nothing in the game creates it: a developer scene adds the component.
-//
-// Pages built so far: the main page, the ad, alert, logging, progression and table editor
-// pages; the other services'
-// buttons are drawn greyed out until their pages land (TODO).
+// Nothing in the game creates it: a developer scene adds the component. Entries()/Press() give the shown
+// page's buttons without drawing (tests, scripted runs).
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +13,8 @@
 #include "platform/ui/ImGuiLayer.h"
 
 namespace Vantor {
+
+class BasePopup;
 
 class TestFeatures : public engine::Component {
 public:
@@ -56,6 +55,10 @@ public:
     std::vector<Entry> Entries();
     // Runs the action of the shown page's enabled button with this label; false when there is none.
     bool Press(const std::string& text);
+
+    // Popup templates of the app update check, set by the scene (may be none).
+    BasePopup* optionalUpdateTemplate = nullptr;
+    BasePopup* forceUpdateTemplate = nullptr;
 
     struct Options {
         float width = 0, height = 0;

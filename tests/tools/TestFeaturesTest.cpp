@@ -75,7 +75,6 @@ TEST_F(TestFeaturesTest, ButtonsAreSizedFromTheScreenAndPagesGoBack) {
     EXPECT_EQ(Labels().front(), "Print UDID");
     EXPECT_EQ(Labels().back(), "Test FlightHtmlHelper >");
     EXPECT_FALSE(panel->Press("Back"));
-    EXPECT_FALSE(panel->Press("Test AppUpdate"));  // not built yet: greyed out and inert
     EXPECT_EQ(panel->Page(), TestFeatures::PageEnum::None);
 
     ASSERT_TRUE(panel->Press("Test AlertMenu >"));
