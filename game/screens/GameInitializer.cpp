@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "framework/telemetry/VtErrorLoggerHelper.h"
+#include "game/ads/InterstitialAdsHelper.h"
+#include "game/ads/VideoAdsHelper.h"
 #include "game/foundation/MessageBus.h"
 #include "game/foundation/ZibUtilities.h"
 #include "game/play/MidiPlayer.h"
@@ -296,6 +298,11 @@ std::string GameInitializer::PickLanguage(const std::string& systemLanguage) {
 void GameInitializer::ShowLanguageConfirmation() {
     const std::string language = PickLanguage(engine::SystemLanguageName(engine::Application::SystemLanguage()));
     if (auto* splash = splashScreen.Get()) splash->ShowLanguageOptions(language);
+}
+
+void GameInitializer::InitializeAdsService() {
+    if (auto* video = Nuvo::Utils::VideoAdsHelper::Instance()) video->Initialize();
+    if (auto* interstitial = Nuvo::Utils::InterstitialAdsHelper::Instance()) interstitial->Initialize();
 }
 
 }  // namespace Nuvo::Keyrun

@@ -74,8 +74,9 @@ public:
     // The first supported language the system language's name contains, "English" when none.
     static std::string PickLanguage(const std::string& systemLanguage);
     void ShowLanguageConfirmation();
-    // TODO(older ad helpers): start the older video-ad and interstitial helpers; nothing calls it.
-    void InitializeAdsService() {}
+    // Starts the older video-ad helper, then the older interstitial helper, where a scene holds them.
+    // Nothing calls it: the older ad layer stays off.
+    void InitializeAdsService();
     void InitializePushNotificationService() {}
 
     // Completion handlers.

@@ -37,8 +37,8 @@ SessionDataModel& Session() {
     return *store->sessionData;
 }
 
-// Opens a popup when its scene exists; a missing one is logged instead of failing the navigation.
-// TODO(daily reward popup, promotion popup): the check goes once both popups always register.
+// Opens a popup when its scene exists; a missing one (a world that registers only some scenes) is logged
+// instead of failing the navigation.
 bool OpenPopupIfRegistered(ProjectConstants::Scenes popup, ui::SceneData data) {
     const std::string name = SceneNames::GetSceneName(popup);
     if (!ui::SceneNavigator::IsSceneRegistered(name)) {

@@ -9,6 +9,7 @@
 #include "game/foundation/EpochTimeExtensions.h"
 #include "game/player/GameManager.h"
 #include "game/player/ProfileHelper.h"
+#include "game/screens/GameInitializer.h"
 #include "game/screens/ProjectConstants.h"
 #include "game/screens/SceneManager.h"
 #include "platform/engine/DateTime.h"
@@ -192,6 +193,21 @@ TEST_F(OlderAdHelpersTest, TheCachingStubMarksOnce) {
     EXPECT_TRUE(manager->isCachingInterstitialAds);
     RunFrames(120);
     EXPECT_TRUE(manager->isCachingInterstitialAds) << "the mark stays";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OlderAdHelpersTest, TheStartUpsAdStepStartsBothOlderServices) {
+    Videos();
+    Interstitials();
+    ASSERT_FALSE(sdk::VideoAdService::IsInitialized());
+    ASSERT_FALSE(sdk::InterstitialAd::IsSdkInitialized());
+    auto& initializer = GameObject::Create("GameInitializer").AddComponent<Nuvo::Keyrun::GameInitializer>();
+    initializer.InitializeAdsService();
+    EXPECT_TRUE(sdk::VideoAdService::IsInitialized());
+    EXPECT_TRUE(sdk::InterstitialAd::IsSdkInitialized());
 }
 
 }  // namespace
