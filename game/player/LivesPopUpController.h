@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/foundation/Message.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -19,6 +20,11 @@ class LivesExchangeItem;
 class LivesPopUpController : public ui::SceneController {
 public:
     using Message = Nuvo::Utils::MessageBus::Message;
+
+    // Registers the popup's scene ("LivesPopup") with the scene navigator.
+    static void RegisterScene();
+    // Builds the popup under the navigator's layer: a card with the lives, one video offer and close.
+    static ui::SceneController* BuildScene(engine::GameObject& layer);
 
     void OnActivated() override;
     void OnEnable() override;

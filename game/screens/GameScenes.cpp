@@ -44,60 +44,13 @@ using engine::GameObject;
 using ProjectConstants::SceneNames;
 using ProjectConstants::Scenes;
 
-std::string NameOf(Scenes scene) { return SceneNames::GetSceneName(scene); }
-
-// TODO(lives popup look): a plain card with the lives and a close button until the popup's own look
-// (the video-life offer) comes.
-ui::SceneController* BuildLivesPopup(GameObject& layer) {
-    auto& root = GameObject::Create(NameOf(Scenes::LivesPopup), &layer);
-    auto& card = root.AddComponent<ui::Image>();
-    card.SetSizeDelta({760, 620});
-    card.SetColor(Color::FromBytes(255, 255, 255));
-    card.SetCornerRadius(48);
-    auto& popup = root.AddComponent<LivesPopUpController>();
-
-    auto text = [&](const std::string& name, GameObject& parent, const std::string& value, float size,
-                    engine::Vec2 position, Color color) -> ui::Label& {
-        auto& label = GameObject::Create(name, &parent).AddComponent<ui::Label>();
-        label.SetSizeDelta({680, size * 1.6f});
-        label.SetAnchoredPosition(position);
-        label.SetText(value);
-        label.SetFontSize(size);
-        label.SetColor(color);
-        return label;
-    };
-    text("Title", root, "Lives", 60, {0, 200}, Color::FromBytes(14, 16, 34)).SetBold(true);
-    auto& lives = text("Lives", root, "0", 140, {0, 30}, Color::FromBytes(255, 112, 112));
-    lives.SetBold(true);
-    popup.lbCurrentLives = &lives;
-    text("Hint", root, "A new life comes every few minutes.", 36, {0, -90}, Color::FromBytes(98, 100, 140));
-
-    auto& close = GameObject::Create("CloseButton", &root);
-    auto& closeImage = close.AddComponent<ui::Image>();
-    closeImage.SetSizeDelta({340, 110});
-    closeImage.SetAnchoredPosition({0, -220});
-    closeImage.SetColor(Color::FromBytes(72, 220, 255));
-    closeImage.SetCornerRadius(55);
-    auto& button = close.AddComponent<ui::Button>();
-    engine::Ref<LivesPopUpController> self(&popup);
-    button.onClick.Add([self] {
-        if (self) self->Close();
-    });
-    text("Text", close, "OK", 48, {0, 0}, Color::FromBytes(14, 16, 34)).SetBold(true);
-    return &popup;
-}
-
-void Register(Scenes scene, ui::SceneNavigator::Builder builder) {
-    ui::SceneNavigator::RegisterScene(NameOf(scene), std::move(builder));
-}
-
 }  // namespace
 
 void RegisterGameScenes() {
     SplashScreenController::RegisterScene();
     HomeSceneController::RegisterScene();
     MainMenuController::RegisterScene();
-    Register(Scenes::LivesPopup, BuildLivesPopup);
+    LivesPopUpController::RegisterScene();
 
     MainGameSceneController::RegisterScene();
     ContinuePopUpController::RegisterScene();
