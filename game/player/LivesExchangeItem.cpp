@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/telemetry/LogManager.h"
 #include "game/telemetry/VtLogs.h"
 
 namespace Nuvo::Keyrun {
@@ -18,8 +19,7 @@ void LivesExchangeItem::RemoveLifeItemClicked(const Handler& handler) {
 }
 
 void LivesExchangeItem::BuyEnergySupply() {
-    // TODO: also send the popup interaction ("lives popup", "watch ad for lives", "Lives", livesValue) to
-    // the native analytics channel once it exists.
+    LogManager::Log_InteractWithPopup("lives popup", "watch ad for lives", "Lives", livesValue);
     VtLogs::VtUiPopupLog("lives popup", "watch ad for lives");
     auto handlers = onLifeItemClicked;
     for (auto& handler : handlers) handler(*this);

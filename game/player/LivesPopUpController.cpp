@@ -9,6 +9,7 @@
 #include "game/player/LivesExchangeItem.h"
 #include "game/player/LivesManager.h"
 #include "game/player/ProfileHelper.h"
+#include "game/telemetry/LogManager.h"
 #include "game/telemetry/VtLogs.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -93,8 +94,7 @@ void LivesPopUpController::OnRewardedVideoResult(bool earned) {
 }
 
 void LivesPopUpController::Close() {
-    // TODO: also send the popup interaction ("lives popup", "close", "none", 0) to the native analytics
-    // channel once it exists.
+    LogManager::Log_InteractWithPopup("lives popup", "close", "none", 0);
     VtLogs::VtUiPopupLog("lives popup", "close");
     CloseThisPopUp();
 }

@@ -125,6 +125,7 @@ TEST_F(LivesPopUpLookTest, TappingTheOfferWithAVideoPaysTheLivesAndCloses) {
     EXPECT_EQ(LivesManager::Instance()->CurrentLife(), 5);
     EXPECT_EQ(GameRecord::LivesRewardedToday(), 2);
     EXPECT_FALSE(PopupOpen());
+    EXPECT_EQ(PopupEvents(), std::vector<std::string>{"watch ad for lives/Lives/2"});
 }
 
 TEST_F(LivesPopUpLookTest, TheCloseButtonClosesWithoutPaying) {
@@ -134,6 +135,7 @@ TEST_F(LivesPopUpLookTest, TheCloseButtonClosesWithoutPaying) {
     Tap(*close);
     EXPECT_FALSE(PopupOpen());
     EXPECT_EQ(LivesManager::Instance()->CurrentLife(), 3);
+    EXPECT_EQ(PopupEvents(), std::vector<std::string>{"close/none/0"});
 }
 
 std::filesystem::path ScreenshotDir() {
