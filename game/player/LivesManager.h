@@ -37,7 +37,7 @@ public:
     static constexpr const char* LIVES_POPUP = "LivesPopup";
 
     // Opens a popup scene by name without data; when unset, the scene navigator pushes it.
-    // TODO: the game's scene navigation installs its OpenPopup here once it exists.
+    // SceneManager::Awake installs its OpenPopup here.
     static std::function<void(const std::string& sceneName)> openPopup;
 
     LivesManager();
