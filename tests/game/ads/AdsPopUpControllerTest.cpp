@@ -10,7 +10,6 @@
 #include <string>
 
 #include "game/ads/AdsPopUpModel.h"
-#include "game/screens/GradientImage.h"
 #include "game/screens/ProjectConstants.h"
 #include "game/screens/SceneManager.h"
 #include "game/telemetry/AnalyticsHelper.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/SceneNavigator.h"
+#include "tests/game/screens/PopupTestKit.h"
 #include "tests/game/telemetry/EventWorld.h"
 #include "tests/support/SoftwareRenderTarget.h"
 
@@ -35,21 +35,12 @@ using Nuvo::Keyrun::SceneManager;
 using ProjectConstants::SceneNames;
 using ProjectConstants::Scenes;
 
-class Holder : public ui::SceneController {};
-
 class AdsPopUpTest : public testsupport::EventWorld {
 protected:
     void SetUp() override {
         EventWorld::SetUp();
         GameObject::Create("Analytics").AddComponent<Nuvo::Utils::AnalyticsHelper>();
-        const std::string home = SceneNames::GetSceneName(Scenes::HomeUI);
-        ui::SceneNavigator::RegisterScene(home, [home](GameObject& layer) {
-            auto& root = GameObject::Create(home, &layer);
-            auto& backdrop = root.AddComponent<Nuvo::Keyrun::GradientImage>();
-            backdrop.Stretch();
-            backdrop.SetGradient(engine::Color::FromBytes(24, 22, 58), engine::Color::FromBytes(66, 30, 98));
-            return &root.AddComponent<Holder>();
-        });
+        testsupport::RegisterBackdropScene(SceneNames::GetSceneName(Scenes::HomeUI));
         AdsPopUpController::RegisterScene();
         ui::Canvas::SetScreenSize(engine::Vec2{1080, 1920});
         nav_ = &GameObject::Create("ScenesManager").AddComponent<ui::SceneNavigator>();
@@ -148,13 +139,6 @@ TEST_F(AdsPopUpTest, AFailedDownloadIsSilent) {
     EXPECT_FALSE(popup.image->GetTexture());
 }
 
-std::filesystem::path ScreenshotDir() {
-    if (const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR"); dir && *dir) return dir;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path("screenshots") : exe.parent_path().parent_path() / "screenshots";
-}
-
 TEST_F(AdsPopUpTest, RenderedPromotion) {
     ui::Canvas::SetScreenSize(engine::Vec2{540, 960});
     testsupport::SoftwareRenderTarget target(540, 960);
@@ -163,11 +147,7 @@ TEST_F(AdsPopUpTest, RenderedPromotion) {
     Download(popup, 0);
     RunFrames(30);
     const auto& image = target.RenderFrame();
-    const auto png = engine::ImageCodec::EncodePng(image);
-    ASSERT_TRUE(png.Ok()) << png.error;
-    std::filesystem::create_directories(ScreenshotDir());
-    std::ofstream(ScreenshotDir() / "adspopup.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
+    ASSERT_TRUE(testsupport::SaveScreenshot(image, "adspopup.png"));
     // The picture's gold shows in its corner, the card around it is white.
     const auto rect = ui::Widget::Of(popup.image->GetGameObject())->ScreenRect();
     const auto gold = target.AtScreen(engine::Vec2{rect.x + rect.w * 0.25f, rect.y + rect.h * 0.15f});

@@ -14,7 +14,6 @@
 #include "game/player/DailyRewardRecord.h"
 #include "game/player/GameManager.h"
 #include "game/player/ProfileHelper.h"
-#include "game/screens/GradientImage.h"
 #include "game/screens/ProjectConstants.h"
 #include "game/screens/SceneManager.h"
 #include "game/telemetry/AnalyticsHelper.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Localization.h"
 #include "platform/ui/SceneNavigator.h"
+#include "tests/game/screens/PopupTestKit.h"
 #include "tests/game/telemetry/EventWorld.h"
 #include "tests/support/SoftwareRenderTarget.h"
 
@@ -44,8 +44,6 @@ using ProjectConstants::SceneNames;
 using ProjectConstants::Scenes;
 
 constexpr const char* DATE = "12/27/2026 5:42:22 PM";
-
-class Home : public ui::SceneController {};
 
 TEST(DailyRewardRecordTest, ReadsTheDayIndex) {
     const struct {
@@ -77,14 +75,7 @@ protected:
         EventWorld::SetUp();
         ui::Localization::Load("KEY,English\npu_daily_day,\"Day \"\npu_daily_title,Daily Reward\npu_daily_btn_claim,Claim\n"
                                "pu_daily_subtitle,Come back every day for bigger rewards!\n");
-        const std::string home = SceneNames::GetSceneName(Scenes::HomeUI);
-        ui::SceneNavigator::RegisterScene(home, [home](GameObject& layer) {
-            auto& root = GameObject::Create(home, &layer);
-            auto& backdrop = root.AddComponent<Nuvo::Keyrun::GradientImage>();
-            backdrop.Stretch();
-            backdrop.SetGradient(engine::Color::FromBytes(24, 22, 58), engine::Color::FromBytes(66, 30, 98));
-            return &root.AddComponent<Home>();
-        });
+        testsupport::RegisterBackdropScene(SceneNames::GetSceneName(Scenes::HomeUI));
         DailyRewardPopUp::RegisterScene();
         GameObject::Create("Analytics").AddComponent<Nuvo::Utils::AnalyticsHelper>();
         ui::Canvas::SetScreenSize(engine::Vec2{1080, 1920});
@@ -115,7 +106,7 @@ protected:
     }
     bool PopupOpen() const { return nav_->IsOpen(DailyRewardPopUp::SCENE_NAME); }
     void Tap(const engine::GameObject& object) {
-        engine::Input::InjectTap(1, ui::Widget::Of(object)->ScreenRect().Center());
+        testsupport::TapCentre(object);
         RunFrames(30);
     }
     static DailyRewardItemView& Row(DailyRewardPopUp& popup, int i) { return *popup.listDailyItem[size_t(i)]; }
@@ -298,24 +289,13 @@ TEST_F(DailyRewardPopUpTest, UnreadableDayTextOffersNothingAndCloses) {
     EXPECT_FALSE(engine::Prefs::HasKey(Nuvo::Keyrun::GameConsts::KEY_DAILY_REWARD));
 }
 
-std::filesystem::path ScreenshotDir() {
-    if (const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR"); dir && *dir) return dir;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path("screenshots") : exe.parent_path().parent_path() / "screenshots";
-}
-
 TEST_F(DailyRewardPopUpTest, RenderedOnTheFourthDay) {
     ui::Canvas::SetScreenSize(std::nullopt);
     testsupport::SoftwareRenderTarget target(540, 960);
     ASSERT_TRUE(target.Ok());
     auto& popup = Open(3);
     RunFrames(40);
-    const auto png = engine::ImageCodec::EncodePng(target.RenderFrame());
-    ASSERT_TRUE(png.Ok()) << png.error;
-    std::filesystem::create_directories(ScreenshotDir());
-    std::ofstream(ScreenshotDir() / "dailyreward.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
+    ASSERT_TRUE(testsupport::SaveScreenshot(target.RenderFrame(), "dailyreward.png"));
     for (const auto& row : popup.listDailyItem) {
         const auto rect = ui::Widget::Of(row->GetGameObject())->ScreenRect();
         EXPECT_GE(rect.x, 0);

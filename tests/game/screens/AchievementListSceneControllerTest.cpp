@@ -23,6 +23,7 @@
 #include "platform/ui/RecycledList.h"
 #include "platform/ui/SceneNavigator.h"
 #include "platform/ui/Widget.h"
+#include "tests/game/screens/PopupTestKit.h"
 #include "tests/game/screens/StartupWorld.h"
 #include "tests/support/SoftwareRenderTarget.h"
 #include "tests/support/WorldFixture.h"
@@ -38,22 +39,6 @@ using Nuvo::Keyrun::GameManager;
 using Nuvo::Keyrun::ProfileHelper;
 using Nuvo::Keyrun::SceneManager;
 using ProjectConstants::Scenes;
-
-std::filesystem::path ScreenshotDir() {
-    if (const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR"); dir && *dir) return dir;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path("screenshots") : exe.parent_path().parent_path() / "screenshots";
-}
-
-void SavePng(const engine::Image& image, const std::string& name) {
-    const auto png = engine::ImageCodec::EncodePng(image);
-    ASSERT_TRUE(png.Ok()) << png.error;
-    const auto dir = ScreenshotDir();
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
-}
 
 // The app at its home screen with an achievement engine loaded from the shipped tables.
 class AchievementScreenTest : public startuptest::StartupWorld {
@@ -176,7 +161,7 @@ TEST_F(AchievementScreenTest, WithoutAnEngineTheListIsEmptyAndSaysSo) {
     Open();
     EXPECT_TRUE(View(0).listItemData.empty());
     EXPECT_TRUE(View(0).emptyNote->ActiveSelf());
-    SavePng(target.RenderFrame(), "achievements_empty.png");
+    ASSERT_TRUE(testsupport::SaveScreenshot(target.RenderFrame(), "achievements_empty.png"));
 }
 
 TEST_F(AchievementScreenTest, RenderedScreenShowsCardsProgressAndAClaimButton) {
@@ -191,7 +176,7 @@ TEST_F(AchievementScreenTest, RenderedScreenShowsCardsProgressAndAClaimButton) {
     Engine().SetPropertyValue("numTimeContinue", 10);
     Open();
     const auto& image = target.RenderFrame();
-    SavePng(image, "achievements.png");
+    ASSERT_TRUE(testsupport::SaveScreenshot(image, "achievements.png"));
 
     // The claim button of the unlocked, unclaimed row is gold.
     auto* claimable = Row(0, 4);
@@ -233,7 +218,7 @@ TEST_F(AchievementBannerTest, RenderedBannerIsAWhiteCardAtTheTop) {
     banner.ShowAchievement("Song Fan", "Finish 25 songs.");
     RunFrames(2);
     const auto& image = target.RenderFrame();
-    SavePng(image, "achievement_banner.png");
+    ASSERT_TRUE(testsupport::SaveScreenshot(image, "achievement_banner.png"));
     const auto rect = ui::Widget::Of(*banner.panel)->ScreenRect();
     const auto card = target.AtScreen({rect.x + rect.w * 0.9f, rect.y + rect.h * 0.5f});
     EXPECT_GT(card.r + card.g + card.b, 700);

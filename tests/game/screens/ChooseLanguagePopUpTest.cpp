@@ -12,7 +12,6 @@
 
 #include "game/foundation/MessageBus.h"
 #include "game/player/GameManager.h"
-#include "game/screens/GradientImage.h"
 #include "game/screens/ProjectConstants.h"
 #include "game/screens/SceneManager.h"
 #include "platform/engine/GameObject.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Localization.h"
 #include "platform/ui/SceneNavigator.h"
+#include "tests/game/screens/PopupTestKit.h"
 #include "tests/game/telemetry/EventWorld.h"
 #include "tests/support/SoftwareRenderTarget.h"
 
@@ -51,22 +51,13 @@ std::string ShippedTable() {
            "pu_language_btn_close,Close,Close-ja,Close-ko\n";
 }
 
-class Holder : public ui::SceneController {};
-
 class ChooseLanguagePopUpTest : public testsupport::EventWorld {
 protected:
     void SetUp() override {
         EventWorld::SetUp();
         ASSERT_TRUE(ui::Localization::Load(ShippedTable()));
         ui::Localization::LoadLanguage();
-        const std::string home = SceneNames::GetSceneName(Scenes::HomeUI);
-        ui::SceneNavigator::RegisterScene(home, [home](GameObject& layer) {
-            auto& root = GameObject::Create(home, &layer);
-            auto& backdrop = root.AddComponent<Nuvo::Keyrun::GradientImage>();
-            backdrop.Stretch();
-            backdrop.SetGradient(engine::Color::FromBytes(24, 22, 58), engine::Color::FromBytes(66, 30, 98));
-            return &root.AddComponent<Holder>();
-        });
+        testsupport::RegisterBackdropScene(SceneNames::GetSceneName(Scenes::HomeUI));
         ChooseLanguagePopUp::RegisterScene();
         ui::Canvas::SetScreenSize(engine::Vec2{1080, 1920});
         nav_ = &GameObject::Create("ScenesManager").AddComponent<ui::SceneNavigator>();
@@ -101,7 +92,7 @@ protected:
         return marks;
     }
     void Tap(const engine::GameObject& object) {
-        engine::Input::InjectTap(1, ui::Widget::Of(object)->ScreenRect().Center());
+        testsupport::TapCentre(object);
         RunFrames(3);
     }
     int EventCount(const std::string& choice) {
@@ -182,13 +173,6 @@ TEST_F(ChooseLanguagePopUpTest, AMessageWithoutANameIsRefused) {
     EXPECT_TRUE(Marks(popup)["English"]);
 }
 
-std::filesystem::path ScreenshotDir() {
-    if (const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR"); dir && *dir) return dir;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path("screenshots") : exe.parent_path().parent_path() / "screenshots";
-}
-
 TEST_F(ChooseLanguagePopUpTest, RenderedInJapanese) {
     ui::Canvas::SetScreenSize(std::nullopt);
     testsupport::SoftwareRenderTarget target(540, 960);
@@ -196,11 +180,7 @@ TEST_F(ChooseLanguagePopUpTest, RenderedInJapanese) {
     auto& popup = Open();
     Tap(Row(popup, "Japanese").btnChoose->GetGameObject());
     RunFrames(10);
-    const auto png = engine::ImageCodec::EncodePng(target.RenderFrame());
-    ASSERT_TRUE(png.Ok()) << png.error;
-    std::filesystem::create_directories(ScreenshotDir());
-    std::ofstream(ScreenshotDir() / "chooselanguage.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
+    ASSERT_TRUE(testsupport::SaveScreenshot(target.RenderFrame(), "chooselanguage.png"));
     for (auto& row : popup.listLanguage) {
         const auto rect = ui::Widget::Of(row->GetGameObject())->ScreenRect();
         EXPECT_GE(rect.y, 0);

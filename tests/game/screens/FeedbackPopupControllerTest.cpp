@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "game/screens/GradientImage.h"
 #include "game/screens/MessageBoxController.h"
 #include "game/screens/MessageBoxDataModel.h"
 #include "game/screens/ProjectConstants.h"
@@ -20,6 +19,7 @@
 #include "platform/engine/render/ImageCodec.h"
 #include "platform/ui/Localization.h"
 #include "platform/ui/SceneNavigator.h"
+#include "tests/game/screens/PopupTestKit.h"
 #include "tests/support/SoftwareRenderTarget.h"
 #include "tests/support/WorldFixture.h"
 
@@ -59,13 +59,7 @@ protected:
     void SetUp() override {
         WorldFixture::SetUp();
         engine::Resources::SetSearchPaths({engine::Paths::AssetsPath(), engine::Paths::GeneratedAssetsPath()});
-        ui::SceneNavigator::RegisterScene("HomeUI", [](GameObject& layer) {
-            auto& root = GameObject::Create("HomeUI", &layer);
-            auto& backdrop = root.AddComponent<Nuvo::Keyrun::GradientImage>();
-            backdrop.Stretch();
-            backdrop.SetGradient(engine::Color::FromBytes(24, 26, 60), engine::Color::FromBytes(64, 34, 100));
-            return &root.AddComponent<ui::SceneController>();
-        });
+        testsupport::RegisterBackdropScene("HomeUI", testsupport::DuskBackdrop());
         FeedbackPopupController::RegisterScene();
         Nuvo::Keyrun::MessageBoxController::RegisterScene();
         nav_ = &GameObject::Create("ScenesManager").AddComponent<ui::SceneNavigator>();
@@ -166,13 +160,6 @@ TEST_F(FeedbackPopupTest, TheCloseButtonStopsTheClosingSequence) {
     EXPECT_EQ(nav_->CurrentPopup(), "MessageBoxPopup");
 }
 
-std::filesystem::path ScreenshotDir() {
-    if (const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR"); dir && *dir) return dir;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path("screenshots") : exe.parent_path().parent_path() / "screenshots";
-}
-
 TEST_F(FeedbackPopupTest, RenderedForm) {
     testsupport::SoftwareRenderTarget target(540, 960);
     ASSERT_TRUE(target.Ok());
@@ -184,11 +171,7 @@ TEST_F(FeedbackPopupTest, RenderedForm) {
     popup.OnSubmitButtonClicked();
     RunFrames(2);
     const auto& image = target.RenderFrame();
-    const auto png = engine::ImageCodec::EncodePng(image);
-    ASSERT_TRUE(png.Ok()) << png.error;
-    std::filesystem::create_directories(ScreenshotDir());
-    std::ofstream(ScreenshotDir() / "feedbackpopup.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
+    ASSERT_TRUE(testsupport::SaveScreenshot(image, "feedbackpopup.png"));
     const auto submit = target.AtScreen(ui::Widget::Of(popup.btnSubmit->GetGameObject())->ScreenRect().Center());
     EXPECT_GT(submit.b, 180);
     const auto hint = ui::Widget::Of(popup.txtMessage->Placeholder()->GetGameObject())->ScreenRect();

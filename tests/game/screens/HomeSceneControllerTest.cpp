@@ -28,6 +28,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Localization.h"
 #include "platform/ui/Widget.h"
+#include "tests/game/screens/PopupTestKit.h"
 #include "tests/game/screens/StartupWorld.h"
 #include "tests/support/SoftwareRenderTarget.h"
 
@@ -133,7 +134,7 @@ protected:
         RunFrames(3);  // the rows come two frames after the first start
     }
     void TapAt(engine::GameObject& object) {
-        engine::Input::InjectTap(1, ui::Widget::Of(object)->ScreenRect().Center());
+        testsupport::TapCentre(object);
         RunFrames(3);
     }
     void TapRow(size_t index) { TapAt(*home->Rows().at(index).root); }
@@ -458,13 +459,6 @@ TEST_F(HomeSceneControllerTest, TheTabSlidesInAndOutAndTheBackKeyAsksForTheExitB
 
 // --- The look, drawn headless ---
 
-std::filesystem::path ScreenshotDir() {
-    if (const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR"); dir && *dir) return dir;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path("screenshots") : exe.parent_path().parent_path() / "screenshots";
-}
-
 TEST_F(HomeSceneControllerTest, RenderedHomeShowsTheLastPlayedCardTipVideoAndRows) {
     constexpr int W = 540, H = 960;
     testsupport::SoftwareRenderTarget target(W, H);
@@ -476,12 +470,7 @@ TEST_F(HomeSceneControllerTest, RenderedHomeShowsTheLastPlayedCardTipVideoAndRow
     Reenable();
     Wait(1.0);
     const auto& image = target.RenderFrame();
-    const auto png = engine::ImageCodec::EncodePng(image);
-    ASSERT_TRUE(png.Ok()) << png.error;
-    const auto dir = ScreenshotDir();
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "home.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
+    ASSERT_TRUE(testsupport::SaveScreenshot(image, "home.png"));
 
     // The first row's white card, and the gold diamond video button.
     const auto cardAt = ui::Widget::Of(*home->Rows().at(0).root)->ScreenRect();

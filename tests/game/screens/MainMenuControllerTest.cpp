@@ -21,6 +21,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/render/ImageCodec.h"
 #include "platform/ui/Canvas.h"
+#include "tests/game/screens/PopupTestKit.h"
 #include "tests/game/screens/StartupWorld.h"
 #include "tests/support/SoftwareRenderTarget.h"
 
@@ -241,12 +242,12 @@ TEST_F(MainMenuTest, TabsMarkTheScreenAndNavigate) {
     EXPECT_EQ(SceneManager::Instance()->CurrentScene(), Scenes::HomeUI);  // marking does not navigate
 
     // A finger on the song-list tab opens that screen; home's tab brings it back.
-    engine::Input::InjectTap(1, ui::Widget::Of(menu->btns[0]->GetGameObject())->ScreenRect().Center());
+    testsupport::TapCentre(menu->btns[0]->GetGameObject());
     Wait(0.5);
     EXPECT_EQ(SceneManager::Instance()->CurrentScene(), Scenes::HomeUI);
     menu->ResetToggleMainMenu(Scenes::HomeUI);
     if (menu->btns[2]->Interactable()) {
-        engine::Input::InjectTap(1, ui::Widget::Of(menu->btns[2]->GetGameObject())->ScreenRect().Center());
+        testsupport::TapCentre(menu->btns[2]->GetGameObject());
         Wait(0.5);
         EXPECT_EQ(SceneManager::Instance()->CurrentScene(), Scenes::SongList);
         EXPECT_TRUE(menu->btns[2]->IsOn());
@@ -289,13 +290,6 @@ TEST_F(MainMenuTest, EnablingRefreshesEveryLabelAFrameLater) {
     EXPECT_EQ(menu->lbDiamond->Text(), std::to_string(profile->CurrentDiamond()));
 }
 
-std::filesystem::path ScreenshotDir() {
-    if (const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR"); dir && *dir) return dir;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path("screenshots") : exe.parent_path().parent_path() / "screenshots";
-}
-
 TEST_F(MainMenuTest, RenderedOverTheHomeScreen) {
     ui::Canvas::SetScreenSize(std::nullopt);
     testsupport::SoftwareRenderTarget target(540, 960);
@@ -306,11 +300,7 @@ TEST_F(MainMenuTest, RenderedOverTheHomeScreen) {
     Announce(MessageBusType::TimeLifeCountDown, 254);
     Wait(1);
     const auto& image = target.RenderFrame();
-    const auto png = engine::ImageCodec::EncodePng(image);
-    ASSERT_TRUE(png.Ok()) << png.error;
-    std::filesystem::create_directories(ScreenshotDir());
-    std::ofstream(ScreenshotDir() / "menu.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
+    ASSERT_TRUE(testsupport::SaveScreenshot(image, "menu.png"));
     // The home tab is marked (its cyan dot), the heart is red.
     const auto heart = target.AtScreen(ui::Widget::Of(menu->lifeAnims[1]->GetGameObject())->ScreenRect().Center());
     EXPECT_GT(heart.r, 200);
@@ -322,10 +312,7 @@ TEST_F(MainMenuTest, RenderedOverTheHomeScreen) {
     Go(Scenes::SongList);
     Wait(1);
     EXPECT_TRUE(menu->btns[2]->IsOn());
-    const auto list = engine::ImageCodec::EncodePng(target.RenderFrame());
-    ASSERT_TRUE(list.Ok()) << list.error;
-    std::ofstream(ScreenshotDir() / "menu_songlist.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(list.bytes.data()), std::streamsize(list.bytes.size()));
+    ASSERT_TRUE(testsupport::SaveScreenshot(target.RenderFrame(), "menu_songlist.png"));
 }
 
 }  // namespace

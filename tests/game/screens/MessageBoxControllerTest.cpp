@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "game/screens/GradientImage.h"
 #include "game/screens/MessageBoxDataModel.h"
 #include "game/screens/MessageInviteFriends.h"
 #include "game/screens/ProjectConstants.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/Localization.h"
 #include "platform/ui/SceneController.h"
 #include "platform/ui/SceneNavigator.h"
+#include "tests/game/screens/PopupTestKit.h"
 #include "tests/support/SoftwareRenderTarget.h"
 #include "tests/support/WorldFixture.h"
 
@@ -41,13 +41,7 @@ protected:
     void SetUp() override {
         WorldFixture::SetUp();
         engine::Resources::SetSearchPaths({engine::Paths::AssetsPath(), engine::Paths::GeneratedAssetsPath()});
-        ui::SceneNavigator::RegisterScene("HomeUI", [](GameObject& layer) {
-            auto& root = GameObject::Create("HomeUI", &layer);
-            auto& backdrop = root.AddComponent<Nuvo::Keyrun::GradientImage>();
-            backdrop.Stretch();
-            backdrop.SetGradient(engine::Color::FromBytes(24, 26, 60), engine::Color::FromBytes(64, 34, 100));
-            return &root.AddComponent<ui::SceneController>();
-        });
+        testsupport::RegisterBackdropScene("HomeUI", testsupport::DuskBackdrop());
         MessageBoxController::RegisterScene();
         MessageInviteFriends::RegisterScene();
         nav_ = &GameObject::Create("ScenesManager").AddComponent<ui::SceneNavigator>();
@@ -75,7 +69,7 @@ protected:
     // Taps a button's centre as a finger would.
     void Tap(const ui::Button* button) {
         ASSERT_NE(button, nullptr);
-        engine::Input::InjectTap(1, ui::Widget::Of(button->GetGameObject())->ScreenRect().Center());
+        testsupport::TapCentre(button->GetGameObject());
         RunFrames(30);
     }
     static bool InGrid(const MessageBoxController& box, const ui::Button* button) {
@@ -239,24 +233,13 @@ TEST_F(MessageBoxTest, SecondBoxShowsOkForOtherStylesAndYesNoLeavesClosingToTheA
     EXPECT_FALSE(box.okBtn->ActiveSelf());
 }
 
-std::filesystem::path ScreenshotDir() {
-    if (const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR"); dir && *dir) return dir;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path("screenshots") : exe.parent_path().parent_path() / "screenshots";
-}
-
 TEST_F(MessageBoxTest, RenderedExitBox) {
     testsupport::SoftwareRenderTarget target(540, 960);
     ASSERT_TRUE(target.Ok());
     auto& box = OpenBox(MessageBoxDataModel(ui::Localization::Get("pu_exit_title"), ui::Localization::Get("pu_exit_btn_no"),
                                             [] {}, ui::Localization::Get("pu_exit_btn_yes"), [] {}));
     const auto& image = target.RenderFrame();
-    const auto png = engine::ImageCodec::EncodePng(image);
-    ASSERT_TRUE(png.Ok()) << png.error;
-    std::filesystem::create_directories(ScreenshotDir());
-    std::ofstream(ScreenshotDir() / "messagebox.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
+    ASSERT_TRUE(testsupport::SaveScreenshot(image, "messagebox.png"));
     // The yes button is cyan, the no button violet, the card white.
     auto pixel = [&](const ui::Button* b) { return target.AtScreen(ui::Widget::Of(b->GetGameObject())->ScreenRect().Center()); };
     const auto yes = pixel(box.btnYes.Get());

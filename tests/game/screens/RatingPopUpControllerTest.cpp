@@ -9,7 +9,6 @@
 
 #include "framework/GlobalContext.h"
 #include "game/player/GamePlayerPrefs.h"
-#include "game/screens/GradientImage.h"
 #include "game/screens/MessageBoxController.h"
 #include "game/screens/MessageBoxDataModel.h"
 #include "game/screens/ProjectConstants.h"
@@ -23,6 +22,7 @@
 #include "platform/engine/render/ImageCodec.h"
 #include "platform/ui/Localization.h"
 #include "platform/ui/SceneNavigator.h"
+#include "tests/game/screens/PopupTestKit.h"
 #include "tests/support/SoftwareRenderTarget.h"
 #include "tests/support/WorldFixture.h"
 
@@ -37,13 +37,7 @@ protected:
     void SetUp() override {
         WorldFixture::SetUp();
         engine::Resources::SetSearchPaths({engine::Paths::AssetsPath(), engine::Paths::GeneratedAssetsPath()});
-        ui::SceneNavigator::RegisterScene("HomeUI", [](GameObject& layer) {
-            auto& root = GameObject::Create("HomeUI", &layer);
-            auto& backdrop = root.AddComponent<Nuvo::Keyrun::GradientImage>();
-            backdrop.Stretch();
-            backdrop.SetGradient(engine::Color::FromBytes(24, 26, 60), engine::Color::FromBytes(64, 34, 100));
-            return &root.AddComponent<ui::SceneController>();
-        });
+        testsupport::RegisterBackdropScene("HomeUI", testsupport::DuskBackdrop());
         RatingPopUpController::RegisterScene();
         Nuvo::Keyrun::MessageBoxController::RegisterScene();
         auto env = Vantor::EnvironmentVariables::Load();
@@ -67,7 +61,7 @@ protected:
         return *popup;
     }
     void Tap(GameObject& object, int frames = 2) {
-        engine::Input::InjectTap(1, ui::Widget::Of(object)->ScreenRect().Center());
+        testsupport::TapCentre(object);
         RunFrames(frames);
     }
     void TapStar(RatingPopUpController& popup, int star) { Tap(popup.rateItem[star - 1]->GetGameObject()); }
@@ -276,35 +270,17 @@ TEST_F(RatingPopUpTest, TheRatingPromptOpensThisPopup) {
     EXPECT_EQ(ProjectConstants::SceneNames::GetSceneName(Scenes::RatePopUp), RatingPopUpController::SCENE_NAME);
 }
 
-std::filesystem::path ScreenshotDir() {
-    if (const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR"); dir && *dir) return dir;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path("screenshots") : exe.parent_path().parent_path() / "screenshots";
-}
-
 TEST_F(RatingPopUpTest, RenderedWithOptions) {
     testsupport::SoftwareRenderTarget target(540, 960);
     ASSERT_TRUE(target.Ok());
     auto& popup = Open();
-    auto save = [](const engine::Image& image, const char* name) {
-        const auto png = engine::ImageCodec::EncodePng(image);
-        ASSERT_TRUE(png.Ok()) << png.error;
-        std::filesystem::create_directories(ScreenshotDir());
-        std::ofstream(ScreenshotDir() / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
-    };
-    save(target.RenderFrame(), "ratepopup-start.png");
+    ASSERT_TRUE(testsupport::SaveScreenshot(target.RenderFrame(), "ratepopup-start.png"));
     TapStar(popup, 2);
     Seconds(0.5);
     Tap(popup.listRatingOption[1]->GetGameObject());
     Seconds(0.5);
     const auto& image = target.RenderFrame();
-    const auto png = engine::ImageCodec::EncodePng(image);
-    ASSERT_TRUE(png.Ok()) << png.error;
-    std::filesystem::create_directories(ScreenshotDir());
-    std::ofstream(ScreenshotDir() / "ratepopup.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
+    ASSERT_TRUE(testsupport::SaveScreenshot(image, "ratepopup.png"));
     // A lit star is gold, an unlit one is not.
     auto centre = [&](GameObject& o) { return target.AtScreen(ui::Widget::Of(o)->ScreenRect().Center()); };
     const auto lit = centre(popup.rateItem[0]->GetGameObject());

@@ -20,6 +20,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/SceneNavigator.h"
 #include "platform/ui/Scheduler.h"
+#include "tests/game/screens/PopupTestKit.h"
 #include "tests/game/screens/StartupWorld.h"
 #include "tests/support/SoftwareRenderTarget.h"
 
@@ -54,7 +55,7 @@ protected:
         ASSERT_NE(screen, nullptr);
     }
     void Tap(GameObject& object) {
-        engine::Input::InjectTap(1, ui::Widget::Of(object)->ScreenRect().Center());
+        testsupport::TapCentre(object);
         RunFrames(3);
     }
     GameObject& Entry(const std::string& name) {
@@ -154,13 +155,6 @@ TEST_F(SettingScreenTest, SwitchingTheAudioTypeWaitsOnlyAfterTheFirstTime) {
     EXPECT_EQ(scheduler.TaskCount(SettingSceneController::TASK_TAG), 0);
 }
 
-std::filesystem::path ScreenshotDir() {
-    if (const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR"); dir && *dir) return dir;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path("screenshots") : exe.parent_path().parent_path() / "screenshots";
-}
-
 TEST_F(SettingScreenTest, RenderedSettings) {
     constexpr int W = 540, H = 960;
     testsupport::SoftwareRenderTarget target(W, H);
@@ -168,11 +162,7 @@ TEST_F(SettingScreenTest, RenderedSettings) {
     ui::Canvas::SetScreenSize(engine::Vec2{W, H});
     Open();
     const auto& image = target.RenderFrame();
-    const auto png = engine::ImageCodec::EncodePng(image);
-    ASSERT_TRUE(png.Ok()) << png.error;
-    std::filesystem::create_directories(ScreenshotDir());
-    std::ofstream(ScreenshotDir() / "settings.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
+    ASSERT_TRUE(testsupport::SaveScreenshot(image, "settings.png"));
     // The switch is on (cyan), the cards white.
     const auto on = target.AtScreen(ui::Widget::Of(Entry("SoundSwitch"))->ScreenRect().Center() + engine::Vec2{-20, 0});
     EXPECT_GT(on.b, 180);

@@ -30,6 +30,7 @@
 #include "platform/ui/RecycledList.h"
 #include "platform/ui/SceneNavigator.h"
 #include "platform/ui/Widget.h"
+#include "tests/game/screens/PopupTestKit.h"
 #include "tests/game/screens/StartupWorld.h"
 #include "tests/support/SoftwareRenderTarget.h"
 
@@ -133,7 +134,7 @@ protected:
         return row ? row->GetComponent<SongItemView>() : nullptr;
     }
     void Tap(GameObject& object) {
-        engine::Input::InjectTap(1, ui::Widget::Of(object)->ScreenRect().Center());
+        testsupport::TapCentre(object);
         RunFrames(3);
     }
     std::shared_ptr<Nuvo::Keyrun::LevelDataModel> CurrentLevel() const {
@@ -450,13 +451,6 @@ TEST_F(SongListScreenTest, TheBackKeyAsksForTheExitBox) {
 
 // --- The look, drawn headless ---
 
-std::filesystem::path ScreenshotDir() {
-    if (const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR"); dir && *dir) return dir;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path("screenshots") : exe.parent_path().parent_path() / "screenshots";
-}
-
 TEST_F(SongListScreenTest, RenderedListShowsCardsLocksAndPrices) {
     constexpr int W = 540, H = 960;
     testsupport::SoftwareRenderTarget target(W, H);
@@ -470,12 +464,7 @@ TEST_F(SongListScreenTest, RenderedListShowsCardsLocksAndPrices) {
     ProfileHelper::Instance()->SetCurrentDiamond(45);
     Open();
     const auto& image = target.RenderFrame();
-    const auto png = engine::ImageCodec::EncodePng(image);
-    ASSERT_TRUE(png.Ok()) << png.error;
-    const auto dir = ScreenshotDir();
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "songlist.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
+    ASSERT_TRUE(testsupport::SaveScreenshot(image, "songlist.png"));
 
     // A card's white, and the gold buy button of the first locked row (song 6, entry 5).
     const auto cardAt = ui::Widget::Of(*list->RowOfIndex(0))->ScreenRect();

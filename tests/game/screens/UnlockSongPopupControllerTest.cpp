@@ -27,6 +27,7 @@
 #include "platform/sdk/AdMediation.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/SceneNavigator.h"
+#include "tests/game/screens/PopupTestKit.h"
 #include "tests/game/telemetry/EventWorld.h"
 #include "tests/support/SoftwareRenderTarget.h"
 
@@ -114,7 +115,7 @@ protected:
     void TapPlay(const UnlockSongPopupController& popup, int row) {
         auto* play = popup.listSongItems[static_cast<size_t>(row)]->unlockedGroup->GetComponentInChildren<ui::Button>();
         ASSERT_NE(play, nullptr);
-        engine::Input::InjectTap(1, ui::Widget::Of(play->GetGameObject())->ScreenRect().Center());
+        testsupport::TapCentre(play->GetGameObject());
         RunFrames(3);
     }
 
@@ -203,7 +204,7 @@ TEST_F(UnlockSongPopupTest, PlayTapWithoutLivesOpensTheLivesPopup) {
 TEST_F(UnlockSongPopupTest, CloseButtonCloses) {
     auto& popup = Open(1);
     Wait(0.3);
-    engine::Input::InjectTap(1, ui::Widget::Of(*popup.buttonClose)->ScreenRect().Center());
+    testsupport::TapCentre(*popup.buttonClose);
     Wait(0.5);
     EXPECT_EQ(nav_->CurrentPopup(), "");
     const auto [name, attributes] = LastEvent();
@@ -212,24 +213,13 @@ TEST_F(UnlockSongPopupTest, CloseButtonCloses) {
     EXPECT_EQ(Value(attributes, "player_choice"), "close");
 }
 
-std::filesystem::path ScreenshotDir() {
-    if (const char* dir = std::getenv("KEYRUN_SCREENSHOT_DIR"); dir && *dir) return dir;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path("screenshots") : exe.parent_path().parent_path() / "screenshots";
-}
-
 TEST_F(UnlockSongPopupTest, RenderedWithThreeSongs) {
     ui::Canvas::SetScreenSize(std::nullopt);
     testsupport::SoftwareRenderTarget target(540, 960);
     ASSERT_TRUE(target.Ok());
     auto& popup = Open(3);
     Wait(0.6);
-    const auto png = engine::ImageCodec::EncodePng(target.RenderFrame());
-    ASSERT_TRUE(png.Ok()) << png.error;
-    std::filesystem::create_directories(ScreenshotDir());
-    std::ofstream(ScreenshotDir() / "songunlock.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
+    ASSERT_TRUE(testsupport::SaveScreenshot(target.RenderFrame(), "songunlock.png"));
     // Every row and the close button lie on the screen.
     for (int i = 0; i < 3; ++i) {
         const auto rect = ui::Widget::Of(popup.listSongItems[size_t(i)]->GetGameObject())->ScreenRect();
@@ -247,9 +237,7 @@ TEST_F(UnlockSongPopupTest, RenderedWithThreeSongs) {
     Wait(0.5);
     Open(7);
     Wait(0.6);
-    const auto full = engine::ImageCodec::EncodePng(target.RenderFrame());
-    std::ofstream(ScreenshotDir() / "songunlock_full.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(full.bytes.data()), std::streamsize(full.bytes.size()));
+    ASSERT_TRUE(testsupport::SaveScreenshot(target.RenderFrame(), "songunlock_full.png"));
     for (const auto& item : popup.listSongItems) {
         const auto rect = ui::Widget::Of(item->GetGameObject())->ScreenRect();
         EXPECT_GE(rect.y, 0);

@@ -13,7 +13,6 @@
 #include "game/foundation/FileUtilities.h"
 #include "game/foundation/MessageBus.h"
 #include "game/play/GameConsts.h"
-#include "game/screens/GradientImage.h"
 #include "game/screens/ProjectConstants.h"
 #include "game/screens/SceneManager.h"
 #include "game/social/InviteFriendController.h"
@@ -27,6 +26,7 @@
 #include "platform/engine/render/ImageCodec.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/SceneNavigator.h"
+#include "tests/game/screens/PopupTestKit.h"
 #include "tests/game/telemetry/EventWorld.h"
 #include "tests/support/SoftwareRenderTarget.h"
 
@@ -48,19 +48,11 @@ using ProjectConstants::Scenes;
 
 constexpr const char* PASSWORD = "abcdefghijklmnopqrstuvwxyzabc";
 
-class Holder : public ui::SceneController {};
-
 std::vector<uint8_t> Png(int w, int h, engine::Rgba8 fill, engine::Rgba8 band) {
     engine::Image image(w, h, fill);
     for (int y = h / 3; y < 2 * h / 3; ++y)
         for (int x = 0; x < w; ++x) image.Set(x, y, band);
     return engine::ImageCodec::EncodePng(image).bytes;
-}
-
-std::filesystem::path ScreenshotDir() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path("screenshots") : exe.parent_path().parent_path() / "screenshots";
 }
 
 class SocialPopupsTest : public testsupport::EventWorld {
@@ -71,14 +63,7 @@ protected:
         env->invitedFriendsPassword = PASSWORD;
         Vantor::GlobalContext::SetEnvironment(env);
         GameObject::Create("Analytics").AddComponent<Nuvo::Utils::AnalyticsHelper>();
-        const std::string home = SceneNames::GetSceneName(Scenes::HomeUI);
-        ui::SceneNavigator::RegisterScene(home, [home](GameObject& layer) {
-            auto& root = GameObject::Create(home, &layer);
-            auto& backdrop = root.AddComponent<Nuvo::Keyrun::GradientImage>();
-            backdrop.Stretch();
-            backdrop.SetGradient(engine::Color::FromBytes(24, 22, 58), engine::Color::FromBytes(66, 30, 98));
-            return &root.AddComponent<Holder>();
-        });
+        testsupport::RegisterBackdropScene(SceneNames::GetSceneName(Scenes::HomeUI));
         ShareFacebookPopUp::RegisterScene();
         InviteFriendController::RegisterScene();
         ui::Canvas::SetScreenSize(engine::Vec2{1080, 1920});
@@ -112,12 +97,6 @@ protected:
         return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const auto& e) {
             return e.name == "Click" && e.params == engine::AnalyticsParameters{{"item", item}};
         }));
-    }
-    static void SavePng(testsupport::SoftwareRenderTarget& target, const std::string& name) {
-        const auto png = engine::ImageCodec::EncodePng(target.RenderFrame());
-        std::filesystem::create_directories(ScreenshotDir());
-        std::ofstream(ScreenshotDir() / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
     }
     std::string PictureFile(const std::string& name) {
         const auto png = Png(48, 48, {255, 206, 84, 255}, {150, 110, 240, 255});
@@ -170,7 +149,7 @@ TEST_F(SocialPopupsTest, SharePopupShowsTheScreenshotAndPostsTheComment) {
     EXPECT_TRUE(popup->uiScreenShot->GetGameObject().ActiveSelf());
     popup->inputComment->SetText("Beat my score!");
     RunFrames(2);
-    SavePng(target, "sharefacebook.png");
+    ASSERT_TRUE(testsupport::SaveScreenshot(target.RenderFrame(), "sharefacebook.png"));
 
     popup->SendUserMessageButtonClick();
     RunFrames(120);
@@ -215,7 +194,7 @@ TEST_F(SocialPopupsTest, PickerStaysEmptyWithoutFriendsAndListsThemOnceFilled) {
     picker->dicInvitableFriend["Bao"]->isSelected = true;
     picker->OnProgressContentWithListFriendsSize(4);
     RunFrames(2);
-    SavePng(target, "invitefriends.png");
+    ASSERT_TRUE(testsupport::SaveScreenshot(target.RenderFrame(), "invitefriends.png"));
 }
 
 TEST_F(SocialPopupsTest, SearchFiltersByNameIgnoringCaseAndHidesAnEmptyResult) {
