@@ -60,4 +60,36 @@ ui::Label& Keyed(ui::Label& label, const std::string& key) {
     return label;
 }
 
+std::string Localized(const char* key, const char* fallback) {
+    return ui::Localization::Exists(key) ? ui::Localization::Get(key) : std::string(fallback);
+}
+
+ScrollList VerticalScroll(GameObject& viewport) {
+    auto& scroll = viewport.AddComponent<ui::ScrollView>();
+    scroll.SetClipping(true);
+    scroll.SetDirection(ui::ScrollView::Direction::Vertical);
+    scroll.SetRaycastTarget(true);
+    auto& content = GameObject::Create("Content", &viewport);
+    auto& contentWidget = content.AddComponent<ui::Widget>();
+    contentWidget.SetAnchors({0, 1}, {1, 1});
+    contentWidget.SetPivot({0.5f, 1});
+    contentWidget.SetSizeDelta({0, 0});
+    contentWidget.SetRaycastTarget(false);
+    scroll.SetContent(&content);
+    return {scroll, content, contentWidget};
+}
+
+engine::ClipPtr SlideClip(const std::string& name, float from, float to, float seconds) {
+    using Key = engine::AnimationClip::Builder::VecKey;
+    return engine::AnimationClip::Builder(name)
+        .Wrap(engine::WrapMode::Once)
+        .Position2D("", {Key{0, {from, 0, 0}}, Key{seconds, {to, 0, 0}}}, engine::Interpolation::Smooth)
+        .Build();
+}
+
+engine::ClipPtr RestClip(const std::string& name) {
+    using Key = engine::AnimationClip::Builder::VecKey;
+    return engine::AnimationClip::Builder(name).Position2D("", {Key{0, {0, 0, 0}}}).Build();
+}
+
 }  // namespace Nuvo::Keyrun::ScreenLook

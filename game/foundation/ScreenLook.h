@@ -10,15 +10,21 @@
 //   FitText(...)                            a label that shrinks its text into the box
 //   WrapText(...)                           a centred label that wraps, then shrinks; no text yet
 //   Keyed(label, key)                       shows the localized text when the table has the key
+//   Localized(key, fallback)                the table's text for key, else the fallback
+//   VerticalScroll(viewport)                a clipped vertical scroll view with a top-anchored content
+//   SlideClip / RestClip                    a tab's sideways slide, and its still resting pose
 //
 // Screens keep their own backdrop colours and sizes; only colours used by more than one screen
 // live here.
+#include <memory>
 #include <string>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/anim/AnimationClip.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Widget.h"
 
 namespace Nuvo::Keyrun::ScreenLook {
@@ -68,5 +74,24 @@ ui::Label& WrapText(const std::string& name, engine::GameObject& parent, float f
                     engine::Vec2 position, engine::Color color);
 
 ui::Label& Keyed(ui::Label& label, const std::string& key);
+
+std::string Localized(const char* key, const char* fallback);
+
+// The parts of a scrolling list made by VerticalScroll.
+struct ScrollList {
+    ui::ScrollView& scroll;
+    engine::GameObject& content;
+    ui::Widget& contentWidget;
+};
+
+// Puts a clipped vertical scroll view on `viewport` and gives it a "Content" child anchored along the
+// top edge, zero height, taking no touches. The caller sizes and places the view.
+ScrollList VerticalScroll(engine::GameObject& viewport);
+
+// A clip moving the object along x from `from` to `to` over `seconds` (smoothed), played once.
+engine::ClipPtr SlideClip(const std::string& name, float from, float to, float seconds);
+
+// A clip holding the object at its resting place.
+engine::ClipPtr RestClip(const std::string& name);
 
 }  // namespace Nuvo::Keyrun::ScreenLook

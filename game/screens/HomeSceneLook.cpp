@@ -3,10 +3,11 @@
 // tab's slide animations.
 #include <string>
 
-#include "game/play/HudGlyph.h"
+#include "game/play/HudGlyphMark.h"
 #include "game/screens/GradientImage.h"
 #include "game/screens/HomeSceneController.h"
 #include "game/screens/LastPlayItem.h"
+#include "game/screens/ListLook.h"
 #include "game/screens/MenuLook.h"
 #include "game/screens/SongItemView.h"
 #include "platform/engine/anim/AnimationClip.h"
@@ -14,10 +15,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Localization.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableLayout.h"
-#include "platform/ui/Toggle.h"
 
 namespace Nuvo::Keyrun {
 
@@ -27,120 +26,21 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 using namespace MenuLook;
+using ScreenLook::Group;
+using ScreenLook::Localized;
 
 const Color SKY_TOP = Color::FromBytes(24, 26, 60);
 const Color SKY_BOTTOM = Color::FromBytes(64, 34, 100);
-const Color CARD_EDGE = Color::FromBytes(218, 220, 242);
-const Color NEW = Color::FromBytes(104, 224, 150);
-const Color LOCK = Color::FromBytes(120, 112, 170);
-const Color VEIL = Color(0.93f, 0.93f, 0.99f, 0.55f);
 const Color DEEP_VIOLET = Color::FromBytes(108, 70, 206);
 
 constexpr float ROW_WIDTH = 960;
-constexpr float ROW_HEIGHT = 168;
 constexpr float ROW_GAP = 24;
 constexpr float LIST_TOP = 760;  // the list's top edge below the screen's top
 constexpr float SLIDE = 1080;
 
-std::string Localized(const char* key, const char* fallback) {
-    return ui::Localization::Exists(key) ? ui::Localization::Get(key) : std::string(fallback);
-}
-
-GameObject& Group(const std::string& name, GameObject& parent, Vec2 size, Vec2 position) {
-    auto& widget = Make<ui::Widget>(name, parent, size, position);
-    widget.SetRaycastTarget(false);
-    return widget.GetGameObject();
-}
-
-HudGlyph& Glyph(const std::string& name, GameObject& parent, HudGlyph::Shape shape, const HudGlyph::Style& style,
-                Vec2 size, Vec2 position) {
-    auto& glyph = Make<HudGlyph>(name, parent, size, position);
-    glyph.SetShape(shape);
-    glyph.SetStyle(style);
-    return glyph;
-}
-
-// A result mark: an unlit shape with the lit one over it, shown while the toggle is on.
-ui::Toggle& Mark(const std::string& name, GameObject& parent, HudGlyph::Shape shape, Vec2 size, Vec2 position) {
-    auto& back = Glyph(name, parent, shape, HudGlyph::Unlit(), size, position);
-    auto& lit = Glyph("Lit", back.GetGameObject(), shape, HudGlyph::Gold(), size, {0, 0});
-    auto& toggle = back.GetGameObject().AddComponent<ui::Toggle>();
-    toggle.SetTransition(ui::Button::Transition::None);
-    toggle.SetGraphic(&lit);
-    toggle.SetIsOn(false, false);
-    toggle.SetInteractable(false);
-    toggle.SetEnabled(false);  // presses go through to the card
-    return toggle;
-}
-
-void Padlock(GameObject& parent, Vec2 at) {
-    GameObject& lock = Group("Padlock", parent, {60, 70}, at);
-    Box("Shackle", lock, {40, 46}, {0, 14}, LOCK, 20);
-    Box("Hole", lock, {22, 32}, {0, 12}, Color::FromBytes(244, 244, 253), 11);
-    Box("Body", lock, {58, 42}, {0, -12}, LOCK, 10);
-    Box("Keyhole", lock, {10, 14}, {0, -12}, Color::FromBytes(244, 244, 253), 5);
-}
-
-// One song row: a white card that plays its song when tapped; locked, it is veiled and shows the unlock
-// level, a padlock and the diamond price on a gold buy button.
+// One song row in the home screen's colours.
 SongItemView& BuildRow(GameObject& parent) {
-    auto& card = Make<ui::Image>("SongRow", parent, {ROW_WIDTH, ROW_HEIGHT}, {0, 0});
-    card.SetColor(CARD);
-    card.SetCornerRadius(36);
-    GameObject& object = card.GetGameObject();
-    auto& row = object.AddComponent<SongItemView>();
-    engine::Ref<SongItemView> self(&row);
-    auto& play = object.AddComponent<ui::Button>();
-    play.SetColors(Color::White(), Color(0.86f, 0.9f, 1, 1), Color(0.8f, 0.8f, 0.8f, 0.6f));
-    play.onClick.Add([self] {
-        if (auto* item = self.Get(); item && !item->IsShowingLocked()) item->OnSongItemClicked();
-    });
-    Box("Edge", object, {ROW_WIDTH - 72, 6}, {0, -ROW_HEIGHT / 2 + 3}, CARD_EDGE, 3);
-
-    auto& number = Box("Index", object, {96, 96}, {-402, 0}, INK, 48);
-    row.lbIndex = &Text("Value", number.GetGameObject(), "", 42, {90, 96}, {0, 0}, Color::White(), true);
-    row.lbSongTitle = &Text("Title", object, "", 44, {450, 60}, {-115, 28}, INK, true, engine::HAlign::Left);
-    row.lbAuthor = &Text("Author", object, "", 32, {450, 46}, {-115, -32}, MUTED, false, engine::HAlign::Left);
-
-    GameObject& unlocked = Group("Unlocked", object, {ROW_WIDTH, ROW_HEIGHT}, {0, 0});
-    for (int i = 0; i < 3; ++i) {
-        const Vec2 at{184 + 52.0f * float(i), 0};
-        row.starImages.emplace_back(&Mark("Star" + std::to_string(i + 1), unlocked, HudGlyph::Shape::Star, {48, 48}, at));
-        auto& crown = Mark("Crown" + std::to_string(i + 1), unlocked, HudGlyph::Shape::Crown, {50, 44}, at);
-        crown.GetGameObject().SetActive(false);
-        row.crownImages.emplace_back(&crown);
-    }
-    auto& playPill = Box("Play", unlocked, {128, 100}, {402, 0}, CYAN, 50);
-    Text("Mark", playPill.GetGameObject(), "\xE2\x96\xB6", 46, {128, 100}, {5, 0}, INK);
-    row.unlockedGroup = &unlocked;
-
-    GameObject& locked = Group("Locked", object, {ROW_WIDTH, ROW_HEIGHT}, {0, 0});
-    Box("Veil", locked, {ROW_WIDTH, ROW_HEIGHT}, {0, 0}, VEIL, 36);
-    Padlock(locked, {160, -2});
-    row.lblLevelUnlockReq = &Text("UnlockLevel", locked, "", 28, {292, 40}, {330, 50}, MUTED);
-    auto& buy = Make<ui::Image>("Buy", locked, {206, 78}, {366, -20});
-    buy.SetColor(GOLD);
-    buy.SetCornerRadius(39);
-    Box("Shine", buy.GetGameObject(), {170, 28}, {0, 16}, Color(1, 1, 1, 0.28f), 14);
-    Glyph("Gem", buy.GetGameObject(), HudGlyph::Shape::Gem, HudGlyph::Gem(), {44, 38}, {-58, 0});
-    row.priceRuby = &Text("Price", buy.GetGameObject(), "", 36, {130, 78}, {22, 0}, INK, true);
-    auto& buyButton = buy.GetGameObject().AddComponent<ui::Button>();
-    buyButton.SetColors(Color::White(), Color(0.85f, 0.8f, 0.7f, 1), Color(0.8f, 0.8f, 0.8f, 0.6f));
-    buyButton.onClick.Add([self] {
-        if (auto* item = self.Get()) item->OnSongBuyItemClicked();
-    });
-    row.lockedGroup = &locked;
-    locked.SetActive(false);
-
-    auto banner = [&](const char* name, const char* text, Color color) -> ui::Widget& {
-        auto& tag = Box(name, object, {92, 36}, {-402, 58}, color, 18);
-        Text("Text", tag.GetGameObject(), text, 24, {92, 36}, {0, 0}, Color::White(), true);
-        tag.GetGameObject().SetActive(false);
-        return tag;
-    };
-    row.bannerHot = &banner("BannerHot", "HOT", HOT);
-    row.bannerNew = &banner("BannerNew", "NEW", NEW);
-    return row;
+    return ListLook::BuildSongRow(parent, {INK, GOLD, HOT});
 }
 
 // The spacer under the last row: room to scroll clear of the menu's tab bar.
@@ -210,7 +110,7 @@ void BuildTipAndVideo(GameObject& root, HomeSceneController& home) {
     auto& tag = Box("Free", video.GetGameObject(), {150, 44}, {-64, 64}, HOT, 22);
     Text("Text", tag.GetGameObject(), "\xE2\x96\xB6 " + Localized("home_video", "Video"), 26, {150, 44}, {0, 0},
          Color::White(), true);
-    Glyph("Gem", face, HudGlyph::Shape::Gem, HudGlyph::Gem(), {70, 60}, {-70, -4});
+    MakeGlyph("Gem", face, HudGlyph::Shape::Gem, HudGlyph::Gem(), {70, 60}, {-70, -4});
     home.lblDiamondReward = &Text("Reward", face, "x 0", 48, {150, 80}, {50, -4}, INK, true, engine::HAlign::Left);
     engine::Ref<HomeSceneController> self(&home);
     video.onClick.Add([self] {
@@ -219,20 +119,13 @@ void BuildTipAndVideo(GameObject& root, HomeSceneController& home) {
 }
 
 std::shared_ptr<const engine::AnimatorController> TabController() {
-    using Key = engine::AnimationClip::Builder::VecKey;
-    auto slide = [](const char* name, float from, float to, float seconds) {
-        return engine::AnimationClip::Builder(name)
-            .Wrap(engine::WrapMode::Once)
-            .Position2D("", {Key{0, {from, 0, 0}}, Key{seconds, {to, 0, 0}}}, engine::Interpolation::Smooth)
-            .Build();
-    };
-    auto shown = engine::AnimationClip::Builder("HomeShown").Position2D("", {Key{0, {0, 0, 0}}}).Build();
+    auto shown = ScreenLook::RestClip("HomeShown");
     return engine::AnimatorController::Builder("HomeTab")
         .Trigger(HomeSceneController::TRIGGER_SHOW_TO_RIGHT)
         .Trigger(HomeSceneController::TRIGGER_HIDE_TO_LEFT)
         .State("Shown", shown)
-        .State("ShowToRight", slide("HomeShowToRight", -SLIDE, 0, HomeSceneController::SHOW_SECONDS), {.loop = false})
-        .State("HideToLeft", slide("HomeHideToLeft", 0, -SLIDE, HomeSceneController::HIDE_SECONDS), {.loop = false})
+        .State("ShowToRight", ScreenLook::SlideClip("HomeShowToRight", -SLIDE, 0, HomeSceneController::SHOW_SECONDS), {.loop = false})
+        .State("HideToLeft", ScreenLook::SlideClip("HomeHideToLeft", 0, -SLIDE, HomeSceneController::HIDE_SECONDS), {.loop = false})
         .AnyTransition("ShowToRight")
         .If(HomeSceneController::TRIGGER_SHOW_TO_RIGHT)
         .AnyTransition("HideToLeft")
@@ -263,18 +156,8 @@ ui::SceneController* HomeSceneController::BuildScene(GameObject& layer) {
 
     // The rows: a clipped vertical viewport whose content holds the table.
     auto& viewport = GameObject::Create("SongList", &root);
-    auto& scroll = viewport.AddComponent<ui::ScrollView>();
+    auto [scroll, content, contentWidget] = ScreenLook::VerticalScroll(viewport);
     scroll.Stretch(0, 0, 0, LIST_TOP);
-    scroll.SetClipping(true);
-    scroll.SetDirection(ui::ScrollView::Direction::Vertical);
-    scroll.SetRaycastTarget(true);
-    auto& content = GameObject::Create("Content", &viewport);
-    auto& contentWidget = content.AddComponent<ui::Widget>();
-    contentWidget.SetAnchors({0, 1}, {1, 1});
-    contentWidget.SetPivot({0.5f, 1});
-    contentWidget.SetSizeDelta({0, 0});
-    contentWidget.SetRaycastTarget(false);
-    scroll.SetContent(&content);
     home.songList = &scroll;
 
     auto& rows = GameObject::Create("SongTable", &content);
