@@ -7,7 +7,6 @@
 #include "game/player/DailyRewardRecord.h"
 #include "game/screens/MenuIcon.h"
 #include "game/screens/MenuLook.h"
-#include "platform/ui/Localization.h"
 
 namespace Nuvo::Keyrun {
 
@@ -22,9 +21,7 @@ constexpr Vec2 CARD_SIZE{980, 1000};
 constexpr Vec2 TILE_SIZE{212, 320};
 constexpr float ICON_X = 48;
 
-std::string Say(const char* key, const char* english) {
-    return ui::Localization::Exists(key) ? ui::Localization::Get(key) : std::string(english);
-}
+using ScreenLook::Localized;
 
 Vec2 TilePosition(int day) {
     if (day < 4) return {-345.0f + 230.0f * static_cast<float>(day), 90};
@@ -59,7 +56,7 @@ DailyRewardItemView& BuildTile(GameObject& parent, int day) {
     ui::Label* caption = nullptr;
     auto& claim = look::PillButton("BtnClaim", root, {184, 76}, {0, -104}, look::CYAN, look::CYAN_LIGHT, look::INK,
                                    &caption);
-    caption->SetText(Say("pu_daily_btn_claim", "Claim"));
+    caption->SetText(Localized("pu_daily_btn_claim", "Claim"));
     engine::Ref<DailyRewardItemView> row(&view);
     claim.onClick.Add([row] {
         if (row) row->Claim();
@@ -100,10 +97,10 @@ ui::SceneController* DailyRewardPopUp::BuildScene(GameObject& layer) {
         star.SetShape(HudGlyph::Shape::Star);
         star.SetStyle(HudGlyph::Gold());
     }
-    auto& title = look::Text("Title", ribbon.GetGameObject(), Say("pu_daily_title", "Daily Reward"), 72, {700, 96},
+    auto& title = look::Text("Title", ribbon.GetGameObject(), Localized("pu_daily_title", "Daily Reward"), 72, {700, 96},
                              {0, 4}, Color::White(), true);
     title.SetShadow({0, -4}, Color(0, 0, 0, 0.3f));
-    look::Text("Subtitle", body, Say("pu_daily_subtitle", "Come back every day for bigger rewards!"), 38, {860, 60},
+    look::Text("Subtitle", body, Localized("pu_daily_subtitle", "Come back every day for bigger rewards!"), 38, {860, 60},
                {0, CARD_SIZE.y / 2 - 170}, look::MUTED, true);
 
     auto& days = GameObject::Create("Days", &body);

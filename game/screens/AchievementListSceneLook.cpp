@@ -2,6 +2,7 @@
 // recycled list of white achievement cards per tab, the tab's slide animations, and the unlock banner.
 #include <string>
 
+#include "game/foundation/ScreenLook.h"
 #include "game/play/HudGlyph.h"
 #include "game/player/AchievementType.h"
 #include "game/screens/AchievementBanner.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Localization.h"
 #include "platform/ui/RecycledList.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Toggle.h"
@@ -53,44 +53,12 @@ constexpr float LIST_TOP = 430;
 constexpr int PREMADE_ROWS = 8;
 constexpr float SLIDE = 1080;
 
-std::string Say(const char* key, const char* english) {
-    return ui::Localization::Exists(key) ? ui::Localization::Get(key) : std::string(english);
-}
+using ScreenLook::Localized;
 
-template <class T>
-T& Make(const std::string& name, GameObject& parent, Vec2 size, Vec2 position) {
-    auto& widget = GameObject::Create(name, &parent).AddComponent<T>();
-    widget.SetSizeDelta(size);
-    widget.SetAnchoredPosition(position);
-    return widget;
-}
-
-ui::Image& Box(const std::string& name, GameObject& parent, Vec2 size, Vec2 position, Color color, float radius = 0) {
-    auto& image = Make<ui::Image>(name, parent, size, position);
-    image.SetColor(color);
-    image.SetCornerRadius(radius);
-    image.SetRaycastTarget(false);
-    return image;
-}
-
-ui::Label& Text(const std::string& name, GameObject& parent, const std::string& text, float size, Vec2 box,
-                Vec2 position, Color color, engine::HAlign align = engine::HAlign::Center, bool bold = false) {
-    auto& label = Make<ui::Label>(name, parent, box, position);
-    label.SetText(text);
-    label.SetFontSize(size);
-    label.SetColor(color);
-    label.SetAlignment(align, engine::VAlign::Middle);
-    label.SetOverflow(ui::Label::Overflow::Shrink);
-    label.SetBold(bold);
-    label.SetRaycastTarget(false);
-    return label;
-}
-
-GameObject& Group(const std::string& name, GameObject& parent, Vec2 size, Vec2 position) {
-    auto& widget = Make<ui::Widget>(name, parent, size, position);
-    widget.SetRaycastTarget(false);
-    return widget.GetGameObject();
-}
+using ScreenLook::Box;
+using ScreenLook::FitText;
+using ScreenLook::Group;
+using ScreenLook::Make;
 
 // The reward: a gem or a heart and the amount.
 RewardDetailView& BuildReward(GameObject& parent, Vec2 at) {
@@ -106,7 +74,7 @@ RewardDetailView& BuildReward(GameObject& parent, Vec2 at) {
     heart.SetRaycastTarget(false);
     view.icons["diamond"] = &gem.GetGameObject();
     view.icons["life"] = &heart.GetGameObject();
-    view.lbValue = &Text("Value", group, "", 36, {90, 60}, {26, 0}, INK, engine::HAlign::Center, true);
+    view.lbValue = &FitText("Value", group, "", 36, {90, 60}, {26, 0}, INK, engine::HAlign::Center, true);
     return view;
 }
 
@@ -128,8 +96,8 @@ GameObject& BuildRow(GameObject& content) {
     trophy.SetColor(Color::FromBytes(170, 110, 20));
     trophy.SetRaycastTarget(false);
 
-    row.lbTitle = &Text("Title", object, "", 42, {470, 56}, {-75, 50}, INK, engine::HAlign::Left, true);
-    row.lbDescription = &Text("Description", object, "", 30, {470, 44}, {-75, 2}, MUTED, engine::HAlign::Left);
+    row.lbTitle = &FitText("Title", object, "", 42, {470, 56}, {-75, 50}, INK, engine::HAlign::Left, true);
+    row.lbDescription = &FitText("Description", object, "", 30, {470, 44}, {-75, 2}, MUTED, engine::HAlign::Left);
 
     GameObject& progress = Group("Progress", object, {470, 22}, {-75, -52});
     Box("Fill", progress, {470, 22}, {0, 0}, CYAN, 11);
@@ -147,7 +115,7 @@ GameObject& BuildRow(GameObject& content) {
     claim.SetColor(GOLD);
     claim.SetCornerRadius(38);
     Box("Shine", claim.GetGameObject(), {164, 26}, {0, 16}, Color(1, 1, 1, 0.28f), 13);
-    Text("Text", claim.GetGameObject(), Say("ach_claim", "Claim"), 36, {200, 76}, {0, 0}, INK, engine::HAlign::Center, true);
+    FitText("Text", claim.GetGameObject(), Localized("ach_claim", "Claim"), 36, {200, 76}, {0, 0}, INK, engine::HAlign::Center, true);
     auto& button = claim.GetGameObject().AddComponent<ui::Button>();
     button.SetColors(Color::White(), Color(0.85f, 0.8f, 0.7f, 1), Color(0.8f, 0.8f, 0.8f, 0.6f));
     engine::Ref<AchievementItemView> self(&row);
@@ -157,7 +125,7 @@ GameObject& BuildRow(GameObject& content) {
     row.btnClaim = &button;
 
     auto& stamp = Box("Completed", object, {200, 76}, {318, -48}, GREEN, 38);
-    Text("Text", stamp.GetGameObject(), Say("ach_done", "Done") + " \xE2\x9C\x93", 34, {200, 76}, {0, 0}, Color::White(),
+    FitText("Text", stamp.GetGameObject(), Localized("ach_done", "Done") + " \xE2\x9C\x93", 34, {200, 76}, {0, 0}, Color::White(),
          engine::HAlign::Center, true);
     row.completedStamp = &stamp.GetGameObject();
 
@@ -167,25 +135,18 @@ GameObject& BuildRow(GameObject& content) {
 }
 
 std::shared_ptr<const engine::AnimatorController> TabController() {
-    using Key = engine::AnimationClip::Builder::VecKey;
-    auto slide = [](const char* name, float from, float to, float seconds) {
-        return engine::AnimationClip::Builder(name)
-            .Wrap(engine::WrapMode::Once)
-            .Position2D("", {Key{0, {from, 0, 0}}, Key{seconds, {to, 0, 0}}}, engine::Interpolation::Smooth)
-            .Build();
-    };
     const float show = Controller::SHOW_SECONDS, hide = Controller::HIDE_SECONDS;
-    auto shown = engine::AnimationClip::Builder("AchievementsShown").Position2D("", {Key{0, {0, 0, 0}}}).Build();
+    auto shown = ScreenLook::RestClip("AchievementsShown");
     return engine::AnimatorController::Builder("AchievementsTab")
         .Trigger(Controller::TRIGGER_SHOW_TO_LEFT)
         .Trigger(Controller::TRIGGER_SHOW_TO_RIGHT)
         .Trigger(Controller::TRIGGER_HIDE_TO_LEFT)
         .Trigger(Controller::TRIGGER_HIDE_TO_RIGHT)
         .State("Shown", shown)
-        .State("ShowToLeft", slide("AchievementsShowToLeft", SLIDE, 0, show), {.loop = false})
-        .State("ShowToRight", slide("AchievementsShowToRight", -SLIDE, 0, show), {.loop = false})
-        .State("HideToLeft", slide("AchievementsHideToLeft", 0, -SLIDE, hide), {.loop = false})
-        .State("HideToRight", slide("AchievementsHideToRight", 0, SLIDE, hide), {.loop = false})
+        .State("ShowToLeft", ScreenLook::SlideClip("AchievementsShowToLeft", SLIDE, 0, show), {.loop = false})
+        .State("ShowToRight", ScreenLook::SlideClip("AchievementsShowToRight", -SLIDE, 0, show), {.loop = false})
+        .State("HideToLeft", ScreenLook::SlideClip("AchievementsHideToLeft", 0, -SLIDE, hide), {.loop = false})
+        .State("HideToRight", ScreenLook::SlideClip("AchievementsHideToRight", 0, SLIDE, hide), {.loop = false})
         .AnyTransition("ShowToLeft")
         .If(Controller::TRIGGER_SHOW_TO_LEFT)
         .AnyTransition("ShowToRight")
@@ -208,7 +169,7 @@ ui::Toggle& BuildTab(GameObject& parent, const std::string& name, const std::str
     toggle.SetTransition(ui::Button::Transition::None);
     toggle.SetGraphic(&lit);
     toggle.SetGroup(&group);
-    Text("Caption", back.GetGameObject(), caption, 38, {280, 88}, {0, 0}, Color::White(), engine::HAlign::Center, true)
+    FitText("Caption", back.GetGameObject(), caption, 38, {280, 88}, {0, 0}, Color::White(), engine::HAlign::Center, true)
         .SetShadow({0, -3}, Color(0, 0, 0, 0.25f));
     return toggle;
 }
@@ -216,18 +177,8 @@ ui::Toggle& BuildTab(GameObject& parent, const std::string& name, const std::str
 // One tab's list: a clipped vertical viewport with recycled cards.
 AchievementListView& BuildList(GameObject& root, const std::string& name, AchievementType type) {
     auto& viewport = GameObject::Create(name, &root);
-    auto& scroll = viewport.AddComponent<ui::ScrollView>();
+    auto [scroll, content, contentWidget] = ScreenLook::VerticalScroll(viewport);
     scroll.Stretch(0, 0, 0, LIST_TOP);
-    scroll.SetClipping(true);
-    scroll.SetDirection(ui::ScrollView::Direction::Vertical);
-    scroll.SetRaycastTarget(true);
-    auto& content = GameObject::Create("Content", &viewport);
-    auto& contentWidget = content.AddComponent<ui::Widget>();
-    contentWidget.SetAnchors({0, 1}, {1, 1});
-    contentWidget.SetPivot({0.5f, 1});
-    contentWidget.SetSizeDelta({0, 0});
-    contentWidget.SetRaycastTarget(false);
-    scroll.SetContent(&content);
     for (int i = 0; i < PREMADE_ROWS; ++i) BuildRow(content);
     auto& list = content.AddComponent<ui::RecycledList>();
     list.SetScrollView(&scroll);
@@ -237,7 +188,7 @@ AchievementListView& BuildList(GameObject& root, const std::string& name, Achiev
     auto& view = viewport.AddComponent<AchievementListView>();
     view.itemListContainer = &list;
     view.achievementType = type;
-    auto& empty = Text("Empty", viewport, Say("ach_empty", "Achievements are on their way") + " \xE2\x99\xAA", 40, {900, 100}, {0, 0}, SOFT);
+    auto& empty = FitText("Empty", viewport, Localized("ach_empty", "Achievements are on their way") + " \xE2\x99\xAA", 40, {900, 100}, {0, 0}, SOFT);
     empty.GetGameObject().SetActive(false);
     view.emptyNote = &empty.GetGameObject();
     return view;
@@ -264,7 +215,7 @@ ui::SceneController* AchievementListSceneController::BuildScene(GameObject& laye
     topWidget.SetSizeDelta({0, LIST_TOP});
     topWidget.SetAnchoredPosition({0, 0});
     topWidget.SetRaycastTarget(false);
-    auto& title = Text("Title", top, Say("ach_title", "Achievements"), 76, {700, 110}, {-130, -5}, Color::White(),
+    auto& title = FitText("Title", top, Localized("ach_title", "Achievements"), 76, {700, 110}, {-130, -5}, Color::White(),
                        engine::HAlign::Left, true);
     title.SetShadow({0, -5}, Color(0, 0, 0, 0.3f));
     auto& medal = Make<MenuIcon>("Trophy", top, {90, 90}, {400, -5});
@@ -285,7 +236,7 @@ ui::SceneController* AchievementListSceneController::BuildScene(GameObject& laye
                    {"Daily", "ach_tab_daily", "Daily", AchievementType::RepeatDaily, 165}};
     engine::Ref<AchievementListSceneController> self(&screen);
     for (const auto& def : tabDefs) {
-        auto& toggle = BuildTab(tabs, def.name, Say(def.key, def.caption), {def.x, 0}, group);
+        auto& toggle = BuildTab(tabs, def.name, Localized(def.key, def.caption), {def.x, 0}, group);
         auto& view = BuildList(root, std::string(def.name) + "List", def.type);
         screen.tabButtons.emplace_back(&toggle);
         screen.tabContents.emplace_back(&view.GetGameObject());
@@ -312,10 +263,10 @@ AchievementBanner& AchievementBanner::Build(GameObject& parent) {
     trophy.SetShape(MenuIcon::Shape::Trophy);
     trophy.SetColor(Color::FromBytes(170, 110, 20));
     trophy.SetRaycastTarget(false);
-    Text("Caption", card.GetGameObject(), Say("ach_unlocked", "Achievement unlocked!"), 28, {640, 40}, {10, 52}, VIOLET, engine::HAlign::Left, true);
-    banner.txtTitle = &Text("Title", card.GetGameObject(), "", 44, {640, 58}, {10, 4}, INK, engine::HAlign::Left, true);
+    FitText("Caption", card.GetGameObject(), Localized("ach_unlocked", "Achievement unlocked!"), 28, {640, 40}, {10, 52}, VIOLET, engine::HAlign::Left, true);
+    banner.txtTitle = &FitText("Title", card.GetGameObject(), "", 44, {640, 58}, {10, 4}, INK, engine::HAlign::Left, true);
     banner.txtDescription =
-        &Text("Description", card.GetGameObject(), "", 30, {640, 44}, {10, -40}, MUTED, engine::HAlign::Left);
+        &FitText("Description", card.GetGameObject(), "", 30, {640, 44}, {10, -40}, MUTED, engine::HAlign::Left);
     banner.panel = &card.GetGameObject();
     card.GetGameObject().SetActive(false);
     return banner;

@@ -82,21 +82,14 @@ UIToggleSprite& SoundSwitch(GameObject& card) {
 }
 
 std::shared_ptr<const engine::AnimatorController> TabController() {
-    using Key = engine::AnimationClip::Builder::VecKey;
-    auto slide = [](const char* name, float from, float to, float seconds) {
-        return engine::AnimationClip::Builder(name)
-            .Wrap(engine::WrapMode::Once)
-            .Position2D("", {Key{0, {from, 0, 0}}, Key{seconds, {to, 0, 0}}}, engine::Interpolation::Smooth)
-            .Build();
-    };
-    auto shown = engine::AnimationClip::Builder("SettingShown").Position2D("", {Key{0, {0, 0, 0}}}).Build();
+    auto shown = ScreenLook::RestClip("SettingShown");
     return engine::AnimatorController::Builder("SettingTab")
         .Trigger(SettingSceneController::TRIGGER_SHOW_TO_LEFT)
         .Trigger(SettingSceneController::TRIGGER_HIDE_TO_RIGHT)
         .State("Shown", shown)
-        .State("ShowToLeft", slide("SettingShowToLeft", SLIDE, 0, SettingSceneController::SHOW_SECONDS),
+        .State("ShowToLeft", ScreenLook::SlideClip("SettingShowToLeft", SLIDE, 0, SettingSceneController::SHOW_SECONDS),
                {.loop = false})
-        .State("HideToRight", slide("SettingHideToRight", 0, SLIDE, SettingSceneController::HIDE_SECONDS),
+        .State("HideToRight", ScreenLook::SlideClip("SettingHideToRight", 0, SLIDE, SettingSceneController::HIDE_SECONDS),
                {.loop = false})
         .AnyTransition("ShowToLeft")
         .If(SettingSceneController::TRIGGER_SHOW_TO_LEFT)

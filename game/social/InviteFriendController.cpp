@@ -129,19 +129,9 @@ ui::SceneController* InviteFriendController::BuildScene(GameObject& layer) {
                                    {0, top - 400 - LIST_HEIGHT / 2}, look::MUTED)
                             .GetGameObject();
     auto& viewport = GameObject::Create("FriendList", &face);
-    auto& scroll = viewport.AddComponent<ui::ScrollView>();
+    auto [scroll, content, contentWidget] = ScreenLook::VerticalScroll(viewport);
     scroll.SetSizeDelta({ROW_SIZE.x + 40, LIST_HEIGHT});
     scroll.SetAnchoredPosition({0, top - 400 - LIST_HEIGHT / 2});
-    scroll.SetClipping(true);
-    scroll.SetDirection(ui::ScrollView::Direction::Vertical);
-    scroll.SetRaycastTarget(true);
-    auto& content = GameObject::Create("Content", &viewport);
-    auto& contentWidget = content.AddComponent<ui::Widget>();
-    contentWidget.SetAnchors({0, 1}, {1, 1});
-    contentWidget.SetPivot({0.5f, 1});
-    contentWidget.SetSizeDelta({0, 0});
-    contentWidget.SetRaycastTarget(false);
-    scroll.SetContent(&content);
     for (int i = 0; i < PREMADE_ROWS; ++i) BuildRow(content);
     auto& list = content.AddComponent<ui::RecycledList>();
     list.SetScrollView(&scroll);
