@@ -35,24 +35,18 @@ using Nuvo::Keyrun::SceneManager;
 using ProjectConstants::SceneNames;
 using ProjectConstants::Scenes;
 
-class AdsPopUpTest : public testsupport::EventWorld {
+class AdsPopUpTest : public testsupport::PopupWorld<testsupport::EventWorld> {
 protected:
     void SetUp() override {
         EventWorld::SetUp();
         GameObject::Create("Analytics").AddComponent<Nuvo::Utils::AnalyticsHelper>();
         testsupport::RegisterBackdropScene(SceneNames::GetSceneName(Scenes::HomeUI));
         AdsPopUpController::RegisterScene();
-        ui::Canvas::SetScreenSize(engine::Vec2{1080, 1920});
-        nav_ = &GameObject::Create("ScenesManager").AddComponent<ui::SceneNavigator>();
-        RunFrames(1);
-        SceneManager::Instance()->Initialize();
-        SceneManager::Instance()->OpenScene(Scenes::HomeUI);
-        RunFrames(3);
+        OpenHome();
         folder_ = engine::Paths::MakeTempFolder("keyrun-promo");
     }
     void TearDown() override {
-        ui::Canvas::SetScreenSize(std::nullopt);
-        EventWorld::TearDown();
+        PopupWorld::TearDown();
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
     }
@@ -85,7 +79,6 @@ protected:
     }
     static int OpenedFailSafe() { return Events("Open Scene", {{"Scene name", "Fail-safe ads"}}); }
 
-    ui::SceneNavigator* nav_ = nullptr;
     std::string folder_;
 };
 

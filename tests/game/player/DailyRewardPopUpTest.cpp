@@ -69,7 +69,7 @@ TEST(DailyRewardRecordTest, ReadsTheDayIndex) {
     EXPECT_EQ(Record::DateOf("plain"), "plain");
 }
 
-class DailyRewardPopUpTest : public testsupport::EventWorld {
+class DailyRewardPopUpTest : public testsupport::PopupWorld<testsupport::EventWorld> {
 protected:
     void SetUp() override {
         EventWorld::SetUp();
@@ -78,19 +78,10 @@ protected:
         testsupport::RegisterBackdropScene(SceneNames::GetSceneName(Scenes::HomeUI));
         DailyRewardPopUp::RegisterScene();
         GameObject::Create("Analytics").AddComponent<Nuvo::Utils::AnalyticsHelper>();
-        ui::Canvas::SetScreenSize(engine::Vec2{1080, 1920});
-        nav_ = &GameObject::Create("ScenesManager").AddComponent<ui::SceneNavigator>();
-        RunFrames(1);
-        SceneManager::Instance()->Initialize();
-        SceneManager::Instance()->OpenScene(Scenes::HomeUI);
-        RunFrames(3);
+        OpenHome();
         auto* profile = ProfileHelper::Instance();
         profile->SetCurrentLife(5);
         profile->SetCurrentDiamond(100);
-    }
-    void TearDown() override {
-        ui::Canvas::SetScreenSize(std::nullopt);
-        EventWorld::TearDown();
     }
 
     DailyRewardPopUp* Find() const {
@@ -125,7 +116,6 @@ protected:
         return text.str();
     }
 
-    ui::SceneNavigator* nav_ = nullptr;
 };
 
 TEST_F(DailyRewardPopUpTest, DaysBeforeTheOfferedOneShowClaimedAndLaterOnesDimmed) {

@@ -51,7 +51,7 @@ std::string ShippedTable() {
            "pu_language_btn_close,Close,Close-ja,Close-ko\n";
 }
 
-class ChooseLanguagePopUpTest : public testsupport::EventWorld {
+class ChooseLanguagePopUpTest : public testsupport::PopupWorld<testsupport::EventWorld> {
 protected:
     void SetUp() override {
         EventWorld::SetUp();
@@ -59,16 +59,7 @@ protected:
         ui::Localization::LoadLanguage();
         testsupport::RegisterBackdropScene(SceneNames::GetSceneName(Scenes::HomeUI));
         ChooseLanguagePopUp::RegisterScene();
-        ui::Canvas::SetScreenSize(engine::Vec2{1080, 1920});
-        nav_ = &GameObject::Create("ScenesManager").AddComponent<ui::SceneNavigator>();
-        RunFrames(1);
-        SceneManager::Instance()->Initialize();
-        SceneManager::Instance()->OpenScene(Scenes::HomeUI);
-        RunFrames(3);
-    }
-    void TearDown() override {
-        ui::Canvas::SetScreenSize(std::nullopt);
-        EventWorld::TearDown();
+        OpenHome();
     }
     ChooseLanguagePopUp& Open() {
         SceneManager::Instance()->OpenPopup(Scenes::ChooseLanguagePopUp);
@@ -104,7 +95,6 @@ protected:
         }
         return n;
     }
-    ui::SceneNavigator* nav_ = nullptr;
 };
 
 TEST_F(ChooseLanguagePopUpTest, OpensWithTheLanguageInEffectMarked) {

@@ -8,15 +8,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "game/screens/GradientImage.h"
+#include "game/screens/ProjectConstants.h"
+#include "game/screens/SceneManager.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/render/Image.h"
 #include "platform/engine/render/ImageCodec.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/SceneController.h"
 #include "platform/ui/SceneNavigator.h"
 #include "platform/ui/Widget.h"
@@ -75,5 +79,26 @@ inline void RegisterBackdropScene(const std::string& name, Backdrop colours = Ni
         return &root.AddComponent<ui::SceneController>();
     });
 }
+
+// A world whose popups open over the home screen on a phone-sized canvas. Register the
+// home and popup scenes, then call OpenHome().
+template <class World>
+class PopupWorld : public World {
+protected:
+    void OpenHome() {
+        ui::Canvas::SetScreenSize(engine::Vec2{1080, 1920});
+        nav_ = &engine::GameObject::Create("ScenesManager").template AddComponent<ui::SceneNavigator>();
+        this->RunFrames(1);
+        Nuvo::Keyrun::SceneManager::Instance()->Initialize();
+        Nuvo::Keyrun::SceneManager::Instance()->OpenScene(ProjectConstants::Scenes::HomeUI);
+        this->RunFrames(3);
+    }
+    void TearDown() override {
+        ui::Canvas::SetScreenSize(std::nullopt);
+        World::TearDown();
+    }
+
+    ui::SceneNavigator* nav_ = nullptr;
+};
 
 }  // namespace testsupport
