@@ -1,42 +1,20 @@
 #include "game/ads/InterstitialAdsHelper.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Log.h"
+#include "game/ads/RegisteredHelper.h"
 #include "platform/engine/Ref.h"
-#include "platform/engine/Reset.h"
 
 namespace Nuvo::Utils {
-namespace {
-
-engine::Ref<InterstitialAdsHelper>& Registered() {
-    static engine::Ref<InterstitialAdsHelper> instance;
-    static bool once = [] {
-        engine::RegisterReset([] { instance = {}; });
-        return true;
-    }();
-    (void)once;
-    return instance;
-}
-
-}  // namespace
 
 InterstitialAdsHelper* InterstitialAdsHelper::Instance() {
-    if (!Registered()) engine::Log::Error(NO_INSTANCE_ERROR);
-    return Registered().Get();
+    return RegisteredHelper<InterstitialAdsHelper>::Instance(NO_INSTANCE_ERROR);
 }
 
 void InterstitialAdsHelper::Start() {
-    auto& registered = Registered();
-    if (registered && registered.Get() != this) {
-        engine::GameObject::Destroy(*this);
-        return;
-    }
-    registered = this;
-    if (!GetGameObject().Parent()) engine::GameObject::DontDestroyOnLoad(GetGameObject());
+    RegisteredHelper<InterstitialAdsHelper>::Claim(*this);
 }
 
 void InterstitialAdsHelper::OnDestroy() {
-    if (Registered().Get() == this) Registered() = {};
+    RegisteredHelper<InterstitialAdsHelper>::Release(*this);
 }
 
 void InterstitialAdsHelper::Initialize() {

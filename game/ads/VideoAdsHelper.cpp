@@ -1,47 +1,36 @@
 #include "game/ads/VideoAdsHelper.h"
 
+#include "game/ads/RegisteredHelper.h"
 #include "game/foundation/EpochTimeExtensions.h"
 #include "game/player/AchievementHelper.h"
 #include "game/player/GameManager.h"
 #include "game/player/ProfileHelper.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Ref.h"
-#include "platform/engine/Reset.h"
 
 namespace Nuvo::Utils {
 namespace {
 
-engine::Ref<VideoAdsHelper>& Registered() {
-    static engine::Ref<VideoAdsHelper> instance;
-    static bool once = [] {
-        engine::RegisterReset([] { instance = {}; });
-        return true;
-    }();
-    (void)once;
-    return instance;
+// Logs a failed or skipped video; a finished one earns its reward and counts for the achievement.
+template <class Reward>
+void HandleShowResult(VideoAdsHelper::ShowResult result, Reward reward) {
+    switch (result) {
+        case VideoAdsHelper::ShowResult::Failed: engine::Log::Error(VideoAdsHelper::FAILED_LOG); break;
+        case VideoAdsHelper::ShowResult::Skipped: engine::Log::Info(VideoAdsHelper::SKIPPED_LOG); break;
+        case VideoAdsHelper::ShowResult::Finished:
+            reward();
+            AchievementHelper::LogAchievement(VideoAdsHelper::WATCH_VIDEO_ACHIEVEMENT, 1);
+            break;
+    }
 }
 
 }  // namespace
 
-VideoAdsHelper* VideoAdsHelper::Instance() {
-    if (!Registered()) engine::Log::Error(NO_INSTANCE_ERROR);
-    return Registered().Get();
-}
+VideoAdsHelper* VideoAdsHelper::Instance() { return RegisteredHelper<VideoAdsHelper>::Instance(NO_INSTANCE_ERROR); }
 
-void VideoAdsHelper::Start() {
-    auto& registered = Registered();
-    if (registered && registered.Get() != this) {
-        engine::GameObject::Destroy(*this);
-        return;
-    }
-    registered = this;
-    if (!GetGameObject().Parent()) engine::GameObject::DontDestroyOnLoad(GetGameObject());
-}
+void VideoAdsHelper::Start() { RegisteredHelper<VideoAdsHelper>::Claim(*this); }
 
-void VideoAdsHelper::OnDestroy() {
-    if (Registered().Get() == this) Registered() = {};
-}
+void VideoAdsHelper::OnDestroy() { RegisteredHelper<VideoAdsHelper>::Release(*this); }
 
 void VideoAdsHelper::Initialize() {
     if (!isEnabled) return;
@@ -72,14 +61,7 @@ void VideoAdsHelper::ShowInterstitialAds(bool /*unused*/) {
 }
 
 void VideoAdsHelper::HandleShowResultRewardDiamond(ShowResult result) {
-    switch (result) {
-        case ShowResult::Failed: engine::Log::Error(FAILED_LOG); break;
-        case ShowResult::Skipped: engine::Log::Info(SKIPPED_LOG); break;
-        case ShowResult::Finished:
-            RewardDiamond();
-            AchievementHelper::LogAchievement(WATCH_VIDEO_ACHIEVEMENT, 1);
-            break;
-    }
+    HandleShowResult(result, [this] { RewardDiamond(); });
 }
 
 void VideoAdsHelper::RewardDiamond() {
@@ -89,14 +71,7 @@ void VideoAdsHelper::RewardDiamond() {
 }
 
 void VideoAdsHelper::HandleShowResultPostponeAds(ShowResult result) {
-    switch (result) {
-        case ShowResult::Failed: engine::Log::Error(FAILED_LOG); break;
-        case ShowResult::Skipped: engine::Log::Info(SKIPPED_LOG); break;
-        case ShowResult::Finished:
-            PostponeAds();
-            AchievementHelper::LogAchievement(WATCH_VIDEO_ACHIEVEMENT, 1);
-            break;
-    }
+    HandleShowResult(result, [this] { PostponeAds(); });
 }
 
 void VideoAdsHelper::PostponeAds() {
