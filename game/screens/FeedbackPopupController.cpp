@@ -55,13 +55,9 @@ ui::SceneController* FeedbackPopupController::BuildScene(GameObject& layer) {
     popup.anim = root.GetComponent<engine::Animation>();
     popup.tf = &root;
 
-    look::Box("Shadow", root, CARD_SIZE, {0, -16}, Color(0, 0, 0, 0.28f), 56);
-    auto& card = look::Box("Card", root, CARD_SIZE, {0, 0}, look::CARD, 56);
-    card.SetRaycastTarget(true);
-    GameObject& face = card.GetGameObject();
-    auto& badge = look::Box("Badge", face, {160, 160}, {0, CARD_SIZE.y / 2}, look::CYAN, 80);
-    look::Box("Ring", badge.GetGameObject(), {128, 128}, {0, 0}, look::CYAN_LIGHT, 64);
-    look::Text("Mark", badge.GetGameObject(), "\xE2\x99\xAB", 80, {128, 128}, {0, 2}, look::INK, true);
+    const auto card = look::BadgeCard(root, CARD_SIZE, 160, look::CYAN, 128, look::CYAN_LIGHT);
+    GameObject& face = card.face;
+    look::Text("Mark", card.badge, "\xE2\x99\xAB", 80, {128, 128}, {0, 2}, look::INK, true);
 
     engine::Ref<FeedbackPopupController> self(&popup);
     auto& close = look::Make<ui::Image>("Close", face, {96, 96}, {CARD_SIZE.x / 2 - 72, CARD_SIZE.y / 2 - 72});

@@ -60,6 +60,25 @@ inline ui::Button& PillButton(const std::string& name, engine::GameObject& paren
     return button;
 }
 
+// The parts of a popup card that BadgeCard makes: the card's face and the badge, for the badge's mark.
+struct BadgedCard {
+    engine::GameObject& face;
+    engine::GameObject& badge;
+};
+
+// A popup card on the root: a drop shadow, the card (taps on it stay on it) and a round badge over the card's
+// top edge holding a smaller ring.
+inline BadgedCard BadgeCard(engine::GameObject& root, engine::Vec2 size, float badgeSize, engine::Color badgeColor,
+                            float ringSize, engine::Color ringColor) {
+    Box("Shadow", root, size, {0, -16}, engine::Color(0, 0, 0, 0.28f), 56);
+    auto& card = Box("Card", root, size, {0, 0}, CARD, 56);
+    card.SetRaycastTarget(true);
+    engine::GameObject& face = card.GetGameObject();
+    auto& badge = Box("Badge", face, {badgeSize, badgeSize}, {0, size.y / 2}, badgeColor, badgeSize / 2);
+    Box("Ring", badge.GetGameObject(), {ringSize, ringSize}, {0, 0}, ringColor, ringSize / 2);
+    return {face, badge.GetGameObject()};
+}
+
 // A popup's show and hide motion clips: a short pop in, a quicker shrink and fade out.
 inline engine::ClipPtr PopupShowClip() {
     return engine::AnimationClip::Builder("PopupShow")

@@ -36,14 +36,9 @@ ui::SceneController* MessageBoxController::BuildScene(GameObject& layer) {
     look::AddPopupMotion(root);
     auto& box = root.AddComponent<MessageBoxController>();
 
-    look::Box("Shadow", root, CARD_SIZE, {0, -16}, Color(0, 0, 0, 0.28f), 56);
-    auto& card = look::Box("Card", root, CARD_SIZE, {0, 0}, look::CARD, 56);
-    card.SetRaycastTarget(true);  // taps on the card stay on the card
-    GameObject& face = card.GetGameObject();
-    // A round badge over the card's top edge.
-    auto& badge = look::Box("Badge", face, {150, 150}, {0, CARD_SIZE.y / 2}, look::VIOLET, 75);
-    look::Box("Ring", badge.GetGameObject(), {118, 118}, {0, 0}, look::VIOLET_LIGHT, 59);
-    look::Text("Mark", badge.GetGameObject(), "!", 84, {118, 118}, {0, 2}, look::INK, true);
+    const auto card = look::BadgeCard(root, CARD_SIZE, 150, look::VIOLET, 118, look::VIOLET_LIGHT);
+    GameObject& face = card.face;
+    look::Text("Mark", card.badge, "!", 84, {118, 118}, {0, 2}, look::INK, true);
 
     auto& message = look::Text("Message", face, "", 54, {760, 300}, {0, 70}, look::INK, true);
     message.SetWrap(true);

@@ -38,13 +38,9 @@ ui::SceneController* MessageInviteFriends::BuildScene(GameObject& layer) {
     look::AddPopupMotion(root);
     auto& box = root.AddComponent<MessageInviteFriends>();
 
-    look::Box("Shadow", root, CARD_SIZE, {0, -16}, Color(0, 0, 0, 0.28f), 56);
-    auto& card = look::Box("Card", root, CARD_SIZE, {0, 0}, look::CARD, 56);
-    card.SetRaycastTarget(true);
-    GameObject& face = card.GetGameObject();
-    auto& badge = look::Box("Badge", face, {150, 150}, {0, CARD_SIZE.y / 2}, look::CYAN, 75);
-    look::Box("Ring", badge.GetGameObject(), {118, 118}, {0, 0}, look::CYAN_LIGHT, 59);
-    look::Text("Mark", badge.GetGameObject(), "?", 80, {118, 118}, {0, 2}, look::INK, true);
+    const auto card = look::BadgeCard(root, CARD_SIZE, 150, look::CYAN, 118, look::CYAN_LIGHT);
+    GameObject& face = card.face;
+    look::Text("Mark", card.badge, "?", 80, {118, 118}, {0, 2}, look::INK, true);
 
     auto& title = look::Text("Title", face, "", 50, {760, 280}, {0, 60}, look::INK, true);
     title.SetWrap(true);

@@ -153,13 +153,9 @@ ui::SceneController* RatingPopUpController::BuildScene(GameObject& layer) {
     look::AddPopupMotion(root);
     auto& popup = root.AddComponent<RatingPopUpController>();
 
-    look::Box("Shadow", root, CARD_SIZE, {0, -16}, Color(0, 0, 0, 0.28f), 56);
-    auto& card = look::Box("Card", root, CARD_SIZE, {0, 0}, look::CARD, 56);
-    card.SetRaycastTarget(true);
-    GameObject& face = card.GetGameObject();
-    auto& badge = look::Box("Badge", face, {170, 170}, {0, CARD_SIZE.y / 2}, look::VIOLET, 85);
-    look::Box("Ring", badge.GetGameObject(), {136, 136}, {0, 0}, look::VIOLET_LIGHT, 68);
-    look::Make<HudGlyph>("Mark", badge.GetGameObject(), {92, 92}, {0, 2}).SetStyle(HudGlyph::Gold());
+    const auto card = look::BadgeCard(root, CARD_SIZE, 170, look::VIOLET, 136, look::VIOLET_LIGHT);
+    GameObject& face = card.face;
+    look::Make<HudGlyph>("Mark", card.badge, {92, 92}, {0, 2}).SetStyle(HudGlyph::Gold());
 
     engine::Ref<RatingPopUpController> self(&popup);
     auto& close = look::Make<ui::Image>("Close", face, {96, 96}, {CARD_SIZE.x / 2 - 72, CARD_SIZE.y / 2 - 72});
