@@ -79,6 +79,16 @@ ScrollList VerticalScroll(GameObject& viewport) {
     return {scroll, content, contentWidget};
 }
 
+ui::RecycledList& RecycledRows(const ScrollList& list, float pitch, int premade,
+                               GameObject& (*makeRow)(GameObject& content)) {
+    for (int i = 0; i < premade; ++i) makeRow(list.content);
+    auto& rows = list.content.AddComponent<ui::RecycledList>();
+    rows.SetScrollView(&list.scroll);
+    rows.SetItemSize(pitch);
+    rows.SetRowFactory(makeRow);
+    return rows;
+}
+
 engine::ClipPtr SlideClip(const std::string& name, float from, float to, float seconds) {
     using Key = engine::AnimationClip::Builder::VecKey;
     return engine::AnimationClip::Builder(name)

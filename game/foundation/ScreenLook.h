@@ -12,6 +12,7 @@
 //   Keyed(label, key)                       shows the localized text when the table has the key
 //   Localized(key, fallback)                the table's text for key, else the fallback
 //   VerticalScroll(viewport)                a clipped vertical scroll view with a top-anchored content
+//   RecycledRows(list, pitch, premade, row) a recycled list of rows made by `row` on that content
 //   SlideClip / RestClip                    a tab's sideways slide, and its still resting pose
 //
 // Screens keep their own backdrop colours and sizes; only colours used by more than one screen
@@ -24,6 +25,7 @@
 #include "platform/engine/anim/AnimationClip.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RecycledList.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Widget.h"
 
@@ -87,6 +89,11 @@ struct ScrollList {
 // Puts a clipped vertical scroll view on `viewport` and gives it a "Content" child anchored along the
 // top edge, zero height, taking no touches. The caller sizes and places the view.
 ScrollList VerticalScroll(engine::GameObject& viewport);
+
+// Makes `premade` rows with `makeRow` on the list's content, then puts a recycled list there with rows
+// `pitch` apart that makes any further rows with `makeRow` too.
+ui::RecycledList& RecycledRows(const ScrollList& list, float pitch, int premade,
+                               engine::GameObject& (*makeRow)(engine::GameObject& content));
 
 // A clip moving the object along x from `from` to `to` over `seconds` (smoothed), played once.
 engine::ClipPtr SlideClip(const std::string& name, float from, float to, float seconds);

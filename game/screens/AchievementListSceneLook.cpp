@@ -177,13 +177,10 @@ ui::Toggle& BuildTab(GameObject& parent, const std::string& name, const std::str
 // One tab's list: a clipped vertical viewport with recycled cards.
 AchievementListView& BuildList(GameObject& root, const std::string& name, AchievementType type) {
     auto& viewport = GameObject::Create(name, &root);
-    auto [scroll, content, contentWidget] = ScreenLook::VerticalScroll(viewport);
+    const ScreenLook::ScrollList rows = ScreenLook::VerticalScroll(viewport);
+    auto& scroll = rows.scroll;
     scroll.Stretch(0, 0, 0, LIST_TOP);
-    for (int i = 0; i < PREMADE_ROWS; ++i) BuildRow(content);
-    auto& list = content.AddComponent<ui::RecycledList>();
-    list.SetScrollView(&scroll);
-    list.SetItemSize(ROW_PITCH);
-    list.SetRowFactory([](GameObject& parent) -> GameObject& { return BuildRow(parent); });
+    auto& list = ScreenLook::RecycledRows(rows, ROW_PITCH, PREMADE_ROWS, BuildRow);
 
     auto& view = viewport.AddComponent<AchievementListView>();
     view.itemListContainer = &list;

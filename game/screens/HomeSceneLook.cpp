@@ -136,16 +136,8 @@ std::shared_ptr<const engine::AnimatorController> TabController() {
 }  // namespace
 
 ui::SceneController* HomeSceneController::BuildScene(GameObject& layer) {
-    auto& root = GameObject::Create(SCENE_NAME, &layer);
-    root.SetActive(false);  // enabled by the navigator once everything is in place
-    auto& backdrop = root.AddComponent<GradientImage>();
-    backdrop.Stretch();
-    backdrop.SetGradient(SKY_TOP, SKY_BOTTOM);
-    auto& home = root.AddComponent<HomeSceneController>();
-    auto& animator = root.AddComponent<engine::Animator>();
-    animator.SetController(TabController());
-    animator.SetUseUnscaledTime(true);
-    home.anmController = &animator;
+    auto& home = ListLook::TabScreen<HomeSceneController>(layer, SCENE_NAME, SKY_TOP, SKY_BOTTOM, TabController());
+    GameObject& root = home.GetGameObject();
 
     home.itemLastPlay = &BuildLastPlayed(root, home);
     BuildTipAndVideo(root, home);

@@ -1,14 +1,39 @@
 #pragma once
-// Pieces shared by the screens that list songs: the song row card with its locked face (padlock, unlock
-// level, diamond price on a buy button).
+// Pieces shared by the menu tab screens: the tab's root (backdrop, controller, slide animator) and the
+// song row card with its locked face (padlock, unlock level, diamond price on a buy button).
+#include <string>
+#include <utility>
+
+#include "game/screens/GradientImage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/anim/Animator.h"
+#include "platform/engine/anim/AnimatorController.h"
 
 namespace Nuvo::Keyrun {
 
 class SongItemView;
 
 namespace ListLook {
+
+// A tab screen's root under `layer`, left inactive for the navigator to enable: a stretched gradient
+// backdrop, the screen's controller C, and an animator on unscaled time running `tabs`, handed to the
+// controller as its anmController. Returns the controller; its object is the root.
+template <class C>
+C& TabScreen(engine::GameObject& layer, std::string name, engine::Color top, engine::Color bottom,
+             engine::ControllerPtr tabs) {
+    auto& root = engine::GameObject::Create(std::move(name), &layer);
+    root.SetActive(false);  // enabled by the navigator once everything is in place
+    auto& backdrop = root.AddComponent<GradientImage>();
+    backdrop.Stretch();
+    backdrop.SetGradient(top, bottom);
+    auto& screen = root.AddComponent<C>();
+    auto& animator = root.AddComponent<engine::Animator>();
+    animator.SetController(std::move(tabs));
+    animator.SetUseUnscaledTime(true);
+    screen.anmController = &animator;
+    return screen;
+}
 
 inline constexpr float SONG_ROW_WIDTH = 960;
 inline constexpr float SONG_ROW_HEIGHT = 168;

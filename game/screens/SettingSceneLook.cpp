@@ -4,6 +4,7 @@
 
 #include "game/play/HudGlyph.h"
 #include "game/screens/GradientImage.h"
+#include "game/screens/ListLook.h"
 #include "game/screens/MenuLook.h"
 #include "game/screens/RateButton.h"
 #include "game/screens/SettingSceneController.h"
@@ -101,16 +102,8 @@ std::shared_ptr<const engine::AnimatorController> TabController() {
 }  // namespace
 
 ui::SceneController* SettingSceneController::BuildScene(GameObject& layer) {
-    auto& root = GameObject::Create(SCENE_NAME, &layer);
-    root.SetActive(false);  // enabled by the navigator once everything is in place
-    auto& backdrop = root.AddComponent<GradientImage>();
-    backdrop.Stretch();
-    backdrop.SetGradient(SKY_TOP, SKY_BOTTOM);
-    auto& screen = root.AddComponent<SettingSceneController>();
-    auto& animator = root.AddComponent<engine::Animator>();
-    animator.SetController(TabController());
-    animator.SetUseUnscaledTime(true);
-    screen.anmController = &animator;
+    auto& screen = ListLook::TabScreen<SettingSceneController>(layer, SCENE_NAME, SKY_TOP, SKY_BOTTOM, TabController());
+    GameObject& root = screen.GetGameObject();
 
     auto& top = look::Make<ui::Widget>("Header", root, {0, HEADER}, {0, 0});
     top.SetAnchors({0, 1}, {1, 1});

@@ -115,16 +115,8 @@ std::shared_ptr<const engine::AnimatorController> TabController() {
 }  // namespace
 
 ui::SceneController* SongListSceneController::BuildScene(GameObject& layer) {
-    auto& root = GameObject::Create(SCENE_NAME, &layer);
-    root.SetActive(false);  // enabled by the navigator once everything is in place
-    auto& backdrop = root.AddComponent<GradientImage>();
-    backdrop.Stretch();
-    backdrop.SetGradient(SKY_TOP, SKY_BOTTOM);
-    auto& screen = root.AddComponent<SongListSceneController>();
-    auto& animator = root.AddComponent<engine::Animator>();
-    animator.SetController(TabController());
-    animator.SetUseUnscaledTime(true);
-    screen.anmController = &animator;
+    auto& screen = ListLook::TabScreen<SongListSceneController>(layer, SCENE_NAME, SKY_TOP, SKY_BOTTOM, TabController());
+    GameObject& root = screen.GetGameObject();
 
     // Header: the title and the song count under the menu layer's top bar; the player's lives and
     // diamonds in that bar's place while there is no menu layer.
@@ -145,13 +137,10 @@ ui::SceneController* SongListSceneController::BuildScene(GameObject& layer) {
 
     // The list: a clipped vertical viewport with the recycled rows on its content.
     auto& viewport = GameObject::Create("SongList", &root);
-    auto [scroll, content, contentWidget] = ScreenLook::VerticalScroll(viewport);
+    const ScreenLook::ScrollList rows = ScreenLook::VerticalScroll(viewport);
+    auto& scroll = rows.scroll;
     scroll.Stretch(0, 0, 0, LIST_TOP);
-    for (int i = 0; i < PREMADE_ROWS; ++i) BuildRow(content);
-    auto& list = content.AddComponent<ui::RecycledList>();
-    list.SetScrollView(&scroll);
-    list.SetItemSize(ROW_PITCH);
-    list.SetRowFactory([](GameObject& parent) -> GameObject& { return BuildRow(parent); });
+    auto& list = ScreenLook::RecycledRows(rows, ROW_PITCH, PREMADE_ROWS, BuildRow);
 
     auto& view = viewport.AddComponent<SongListView>();
     view.itemScrollList = &list;

@@ -129,14 +129,11 @@ ui::SceneController* InviteFriendController::BuildScene(GameObject& layer) {
                                    {0, top - 400 - LIST_HEIGHT / 2}, look::MUTED)
                             .GetGameObject();
     auto& viewport = GameObject::Create("FriendList", &face);
-    auto [scroll, content, contentWidget] = ScreenLook::VerticalScroll(viewport);
+    const ScreenLook::ScrollList rows = ScreenLook::VerticalScroll(viewport);
+    auto& scroll = rows.scroll;
     scroll.SetSizeDelta({ROW_SIZE.x + 40, LIST_HEIGHT});
     scroll.SetAnchoredPosition({0, top - 400 - LIST_HEIGHT / 2});
-    for (int i = 0; i < PREMADE_ROWS; ++i) BuildRow(content);
-    auto& list = content.AddComponent<ui::RecycledList>();
-    list.SetScrollView(&scroll);
-    list.SetItemSize(ROW_PITCH);
-    list.SetRowFactory([](GameObject& parent) -> GameObject& { return BuildRow(parent); });
+    auto& list = ScreenLook::RecycledRows(rows, ROW_PITCH, PREMADE_ROWS, BuildRow);
     list.SetBind([self](GameObject& row, int index) {
         if (self) self->OnSongItemNeedInitialized(row, 0, index);
     });
