@@ -22,9 +22,7 @@ using engine::GameObject;
 void AdsPopUpController::RegisterScene() { ui::SceneNavigator::RegisterScene(SCENE_NAME, BuildScene); }
 
 ui::SceneController* AdsPopUpController::BuildScene(GameObject& layer) {
-    auto& root = GameObject::Create(SCENE_NAME, &layer);
-    root.AddComponent<ui::Widget>().Stretch();
-    look::AddPopupMotion(root);
+    auto& root = look::PopupRoot(SCENE_NAME, layer);
     auto& popup = root.AddComponent<AdsPopUpController>();
     engine::Ref<AdsPopUpController> self(&popup);
 

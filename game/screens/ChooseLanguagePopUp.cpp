@@ -94,9 +94,7 @@ const std::vector<std::string>& ChooseLanguagePopUp::ShippedLanguages() {
 void ChooseLanguagePopUp::RegisterScene() { ui::SceneNavigator::RegisterScene(SCENE_NAME, BuildScene); }
 
 ui::SceneController* ChooseLanguagePopUp::BuildScene(GameObject& layer) {
-    auto& root = GameObject::Create(SCENE_NAME, &layer);
-    root.AddComponent<ui::Widget>().Stretch();
-    look::AddPopupMotion(root);
+    auto& root = look::PopupRoot(SCENE_NAME, layer);
     auto& popup = root.AddComponent<ChooseLanguagePopUp>();
     engine::Ref<ChooseLanguagePopUp> self(&popup);
 

@@ -48,9 +48,7 @@ const engine::Color FeedbackPopupController::INVALID_COLOR = engine::Color::From
 void FeedbackPopupController::RegisterScene() { ui::SceneNavigator::RegisterScene(SCENE_NAME, BuildScene); }
 
 ui::SceneController* FeedbackPopupController::BuildScene(GameObject& layer) {
-    auto& root = GameObject::Create(SCENE_NAME, &layer);
-    root.AddComponent<ui::Widget>().Stretch();
-    look::AddPopupMotion(root);
+    auto& root = look::PopupRoot(SCENE_NAME, layer);
     auto& popup = root.AddComponent<FeedbackPopupController>();
     popup.anim = root.GetComponent<engine::Animation>();
     popup.tf = &root;

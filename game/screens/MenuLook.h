@@ -107,4 +107,12 @@ inline void AddPopupMotion(engine::GameObject& root) {
     motion.animationHide = PopupHideClip();
 }
 
+// A popup's root under the layer: stretched over it, with the show and hide motion.
+inline engine::GameObject& PopupRoot(const std::string& name, engine::GameObject& layer) {
+    auto& root = engine::GameObject::Create(name, &layer);
+    root.AddComponent<ui::Widget>().Stretch();
+    AddPopupMotion(root);
+    return root;
+}
+
 }  // namespace Nuvo::Keyrun::MenuLook

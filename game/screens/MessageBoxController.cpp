@@ -31,9 +31,7 @@ void SetLabel(ui::Label* label, const std::string& text) {
 void MessageBoxController::RegisterScene() { ui::SceneNavigator::RegisterScene(SCENE_NAME, BuildScene); }
 
 ui::SceneController* MessageBoxController::BuildScene(GameObject& layer) {
-    auto& root = GameObject::Create(SCENE_NAME, &layer);
-    root.AddComponent<ui::Widget>().Stretch();
-    look::AddPopupMotion(root);
+    auto& root = look::PopupRoot(SCENE_NAME, layer);
     auto& box = root.AddComponent<MessageBoxController>();
 
     const auto card = look::BadgeCard(root, CARD_SIZE, 150, look::VIOLET, 118, look::VIOLET_LIGHT);

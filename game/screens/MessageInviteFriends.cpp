@@ -33,9 +33,7 @@ void Run(const std::function<void()>& action) { Helpers::Callback(action); }
 void MessageInviteFriends::RegisterScene() { ui::SceneNavigator::RegisterScene(SCENE_NAME, BuildScene); }
 
 ui::SceneController* MessageInviteFriends::BuildScene(GameObject& layer) {
-    auto& root = GameObject::Create(SCENE_NAME, &layer);
-    root.AddComponent<ui::Widget>().Stretch();
-    look::AddPopupMotion(root);
+    auto& root = look::PopupRoot(SCENE_NAME, layer);
     auto& box = root.AddComponent<MessageInviteFriends>();
 
     const auto card = look::BadgeCard(root, CARD_SIZE, 150, look::CYAN, 118, look::CYAN_LIGHT);

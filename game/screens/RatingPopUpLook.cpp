@@ -148,9 +148,7 @@ engine::ClipPtr ThanksClip() {
 }  // namespace
 
 ui::SceneController* RatingPopUpController::BuildScene(GameObject& layer) {
-    auto& root = GameObject::Create(SCENE_NAME, &layer);
-    root.AddComponent<ui::Widget>().Stretch();
-    look::AddPopupMotion(root);
+    auto& root = look::PopupRoot(SCENE_NAME, layer);
     auto& popup = root.AddComponent<RatingPopUpController>();
 
     const auto card = look::BadgeCard(root, CARD_SIZE, 170, look::VIOLET, 136, look::VIOLET_LIGHT);

@@ -97,9 +97,7 @@ SongItemView& BuildRow(GameObject& grid, int index) {
 void UnlockSongPopupController::RegisterScene() { ui::SceneNavigator::RegisterScene(SCENE_NAME, BuildScene); }
 
 ui::SceneController* UnlockSongPopupController::BuildScene(GameObject& layer) {
-    auto& root = GameObject::Create(SCENE_NAME, &layer);
-    root.AddComponent<ui::Widget>().Stretch();
-    look::AddPopupMotion(root);
+    auto& root = look::PopupRoot(SCENE_NAME, layer);
     auto& popup = root.AddComponent<UnlockSongPopupController>();
     engine::Ref<UnlockSongPopupController> self(&popup);
 
