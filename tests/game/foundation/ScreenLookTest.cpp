@@ -1,10 +1,15 @@
-// The screen look kit: which builders take touches, how their labels fit text, and keyed labels.
+// The screen look kit: which builders take touches, how their labels fit text, keyed and localized
+// texts, and the scrolling row list.
 #include "game/foundation/ScreenLook.h"
+
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Localization.h"
+#include "platform/ui/RecycledList.h"
+#include "platform/ui/ScrollView.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
@@ -62,6 +67,47 @@ TEST_F(ScreenLookTest, KeyedLabelsShowTheTableTextOnlyWhenTheKeyExists) {
     EXPECT_EQ(known.Text(), "Try again");
     EXPECT_TRUE(unknown.LocalizationKey().empty());
     EXPECT_EQ(unknown.Text(), "Menu") << "the given text stays";
+}
+
+TEST_F(ScreenLookTest, LocalizedFallsBackWhenTheTableLacksTheKey) {
+    ASSERT_TRUE(ui::Localization::Load("Key,English\nbtn_retry,Try again\n"));
+    EXPECT_EQ(look::Localized("btn_retry", "Retry"), "Try again");
+    EXPECT_EQ(look::Localized("btn_none", "Menu"), "Menu");
+}
+
+int madeRows = 0;
+engine::GameObject& CountedRow(engine::GameObject& content) {
+    ++madeRows;
+    return look::Group("Row" + std::to_string(madeRows), content, {300, 80}, {0, 0});
+}
+
+TEST_F(ScreenLookTest, RecycledRowsPremakeRowsAndKeepMakingThemOnTheScrollingContent) {
+    madeRows = 0;
+    auto& viewport = engine::GameObject::Create("List", root);
+    const look::ScrollList parts = look::VerticalScroll(viewport);
+    parts.scroll.SetSizeDelta({300, 400});
+    EXPECT_EQ(parts.scroll.Content(), &parts.content);
+    EXPECT_EQ(parts.scroll.GetDirection(), ui::ScrollView::Direction::Vertical);
+    EXPECT_TRUE(parts.scroll.RaycastTarget()) << "empty parts of the list take drags";
+    EXPECT_FALSE(parts.contentWidget.RaycastTarget());
+    EXPECT_EQ(parts.contentWidget.AnchorMin(), (engine::Vec2{0, 1}));
+    EXPECT_EQ(parts.contentWidget.AnchorMax(), (engine::Vec2{1, 1}));
+    EXPECT_EQ(parts.contentWidget.Pivot(), (engine::Vec2{0.5f, 1}));
+
+    auto& list = look::RecycledRows(parts, 100, 3, CountedRow);
+    EXPECT_EQ(madeRows, 3);
+    EXPECT_EQ(parts.content.Children().size(), 3u);
+    EXPECT_EQ(list.GetScrollView(), &parts.scroll);
+    EXPECT_FLOAT_EQ(list.ItemSize(), 100);
+    EXPECT_EQ(&list.GetGameObject(), &parts.content);
+
+    list.SetRowCount(6);
+    list.SetItemCount(20);
+    list.UpdateRows();
+    RunFrames(1);
+    EXPECT_EQ(list.RowCount(), 6);
+    EXPECT_EQ(madeRows, 6) << "the list makes the rows it lacks with the same builder";
+    for (int slot = 0; slot < list.RowCount(); ++slot) EXPECT_EQ(list.Row(slot)->Parent(), &parts.content);
 }
 
 }  // namespace
