@@ -117,9 +117,13 @@ TEST_F(PlaySceneViewRenderTest, ListenModeLookIsGoldWithSnowAndTheStopButton) {
     RunFrames(90);
     const engine::Image& frame = target->RenderFrame();
     SavePng(frame, "hud_listen.png");
-    const engine::Rgba8 bottom = AtCanvas(-400, -900);
-    EXPECT_GT(bottom.r, 200);
-    EXPECT_LT(bottom.b, 120) << "crown moods are gold";
+    // Snow and bubbles drift over the backdrop, so most of a row of samples, not every one, shows it.
+    int gold = 0;
+    for (int x = -480; x <= 480; x += 80) {
+        const engine::Rgba8 bottom = AtCanvas(static_cast<float>(x), -900);
+        if (bottom.r > 200 && bottom.b < 120) ++gold;
+    }
+    EXPECT_GE(gold, 9) << "crown moods are gold";
     // The stop button's dark disc, top right under the counter.
     const engine::Rgba8 stop = AtCanvas(540 - 36 - 56 - 40, 960 - 176 - 56);
     EXPECT_LT(int(stop.r) + stop.g + stop.b, 3 * 120);
