@@ -102,4 +102,32 @@ engine::ClipPtr RestClip(const std::string& name) {
     return engine::AnimationClip::Builder(name).Position2D("", {Key{0, {0, 0, 0}}}).Build();
 }
 
+engine::ControllerPtr TabSlideController(const std::string& name, unsigned slides, float showSeconds,
+                                         float hideSeconds, float distance) {
+    struct Slide {
+        TabSlide bit;
+        const char* trigger;
+        const char* state;
+        float from, to;
+        bool show;
+    };
+    const Slide all[] = {
+        {SHOW_TO_LEFT, "showtoleft", "ShowToLeft", distance, 0, true},
+        {SHOW_TO_RIGHT, "showtoright", "ShowToRight", -distance, 0, true},
+        {HIDE_TO_LEFT, "hidetoleft", "HideToLeft", 0, -distance, false},
+        {HIDE_TO_RIGHT, "hidetoright", "HideToRight", 0, distance, false},
+    };
+    engine::AnimatorController::Builder builder(name + "Tab");
+    for (const auto& s : all)
+        if (slides & s.bit) builder.Trigger(s.trigger);
+    builder.State("Shown", RestClip(name + "Shown"));
+    for (const auto& s : all)
+        if (slides & s.bit)
+            builder.State(s.state, SlideClip(name + s.state, s.from, s.to, s.show ? showSeconds : hideSeconds),
+                          {.loop = false});
+    for (const auto& s : all)
+        if (slides & s.bit) builder.AnyTransition(s.state).If(s.trigger);
+    return builder.Build();
+}
+
 }  // namespace Nuvo::Keyrun::ScreenLook

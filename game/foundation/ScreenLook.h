@@ -14,6 +14,7 @@
 //   VerticalScroll(viewport)                a clipped vertical scroll view with a top-anchored content
 //   RecycledRows(list, pitch, premade, row) a recycled list of rows made by `row` on that content
 //   SlideClip / RestClip                    a tab's sideways slide, and its still resting pose
+//   TabSlideController(name, slides, ...)   a tab's animator: rest pose plus the chosen slides
 //
 // Screens keep their own backdrop colours and sizes; only colours used by more than one screen
 // live here.
@@ -23,6 +24,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/anim/AnimationClip.h"
+#include "platform/engine/anim/AnimatorController.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RecycledList.h"
@@ -100,5 +102,15 @@ engine::ClipPtr SlideClip(const std::string& name, float from, float to, float s
 
 // A clip holding the object at its resting place.
 engine::ClipPtr RestClip(const std::string& name);
+
+// The slides a tab screen plays, by trigger: "showtoleft", "showtoright", "hidetoleft", "hidetoright".
+enum TabSlide : unsigned { SHOW_TO_LEFT = 1, SHOW_TO_RIGHT = 2, HIDE_TO_LEFT = 4, HIDE_TO_RIGHT = 8 };
+inline constexpr unsigned ALL_TAB_SLIDES = SHOW_TO_LEFT | SHOW_TO_RIGHT | HIDE_TO_LEFT | HIDE_TO_RIGHT;
+
+// A tab screen's animator "<name>Tab": the resting state "Shown" and one state per chosen slide (clips
+// "<name>ShowToLeft" ...), each entered from any state by its trigger. A show comes in from `distance`
+// on its side over showSeconds; a hide leaves by `distance` over hideSeconds.
+engine::ControllerPtr TabSlideController(const std::string& name, unsigned slides, float showSeconds,
+                                         float hideSeconds, float distance = 1080);
 
 }  // namespace Nuvo::Keyrun::ScreenLook

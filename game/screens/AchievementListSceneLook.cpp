@@ -135,27 +135,7 @@ GameObject& BuildRow(GameObject& content) {
 }
 
 std::shared_ptr<const engine::AnimatorController> TabController() {
-    const float show = Controller::SHOW_SECONDS, hide = Controller::HIDE_SECONDS;
-    auto shown = ScreenLook::RestClip("AchievementsShown");
-    return engine::AnimatorController::Builder("AchievementsTab")
-        .Trigger(Controller::TRIGGER_SHOW_TO_LEFT)
-        .Trigger(Controller::TRIGGER_SHOW_TO_RIGHT)
-        .Trigger(Controller::TRIGGER_HIDE_TO_LEFT)
-        .Trigger(Controller::TRIGGER_HIDE_TO_RIGHT)
-        .State("Shown", shown)
-        .State("ShowToLeft", ScreenLook::SlideClip("AchievementsShowToLeft", SLIDE, 0, show), {.loop = false})
-        .State("ShowToRight", ScreenLook::SlideClip("AchievementsShowToRight", -SLIDE, 0, show), {.loop = false})
-        .State("HideToLeft", ScreenLook::SlideClip("AchievementsHideToLeft", 0, -SLIDE, hide), {.loop = false})
-        .State("HideToRight", ScreenLook::SlideClip("AchievementsHideToRight", 0, SLIDE, hide), {.loop = false})
-        .AnyTransition("ShowToLeft")
-        .If(Controller::TRIGGER_SHOW_TO_LEFT)
-        .AnyTransition("ShowToRight")
-        .If(Controller::TRIGGER_SHOW_TO_RIGHT)
-        .AnyTransition("HideToLeft")
-        .If(Controller::TRIGGER_HIDE_TO_LEFT)
-        .AnyTransition("HideToRight")
-        .If(Controller::TRIGGER_HIDE_TO_RIGHT)
-        .Build();
+    return ScreenLook::TabSlideController("Achievements", ScreenLook::ALL_TAB_SLIDES, Controller::SHOW_SECONDS, Controller::HIDE_SECONDS, SLIDE);
 }
 
 // A tab pill: violet when off, cyan when on.

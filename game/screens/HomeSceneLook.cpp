@@ -119,18 +119,7 @@ void BuildTipAndVideo(GameObject& root, HomeSceneController& home) {
 }
 
 std::shared_ptr<const engine::AnimatorController> TabController() {
-    auto shown = ScreenLook::RestClip("HomeShown");
-    return engine::AnimatorController::Builder("HomeTab")
-        .Trigger(HomeSceneController::TRIGGER_SHOW_TO_RIGHT)
-        .Trigger(HomeSceneController::TRIGGER_HIDE_TO_LEFT)
-        .State("Shown", shown)
-        .State("ShowToRight", ScreenLook::SlideClip("HomeShowToRight", -SLIDE, 0, HomeSceneController::SHOW_SECONDS), {.loop = false})
-        .State("HideToLeft", ScreenLook::SlideClip("HomeHideToLeft", 0, -SLIDE, HomeSceneController::HIDE_SECONDS), {.loop = false})
-        .AnyTransition("ShowToRight")
-        .If(HomeSceneController::TRIGGER_SHOW_TO_RIGHT)
-        .AnyTransition("HideToLeft")
-        .If(HomeSceneController::TRIGGER_HIDE_TO_LEFT)
-        .Build();
+    return ScreenLook::TabSlideController("Home", ScreenLook::SHOW_TO_RIGHT | ScreenLook::HIDE_TO_LEFT, HomeSceneController::SHOW_SECONDS, HomeSceneController::HIDE_SECONDS, SLIDE);
 }
 
 }  // namespace

@@ -83,20 +83,7 @@ UIToggleSprite& SoundSwitch(GameObject& card) {
 }
 
 std::shared_ptr<const engine::AnimatorController> TabController() {
-    auto shown = ScreenLook::RestClip("SettingShown");
-    return engine::AnimatorController::Builder("SettingTab")
-        .Trigger(SettingSceneController::TRIGGER_SHOW_TO_LEFT)
-        .Trigger(SettingSceneController::TRIGGER_HIDE_TO_RIGHT)
-        .State("Shown", shown)
-        .State("ShowToLeft", ScreenLook::SlideClip("SettingShowToLeft", SLIDE, 0, SettingSceneController::SHOW_SECONDS),
-               {.loop = false})
-        .State("HideToRight", ScreenLook::SlideClip("SettingHideToRight", 0, SLIDE, SettingSceneController::HIDE_SECONDS),
-               {.loop = false})
-        .AnyTransition("ShowToLeft")
-        .If(SettingSceneController::TRIGGER_SHOW_TO_LEFT)
-        .AnyTransition("HideToRight")
-        .If(SettingSceneController::TRIGGER_HIDE_TO_RIGHT)
-        .Build();
+    return ScreenLook::TabSlideController("Setting", ScreenLook::SHOW_TO_LEFT | ScreenLook::HIDE_TO_RIGHT, SettingSceneController::SHOW_SECONDS, SettingSceneController::HIDE_SECONDS, SLIDE);
 }
 
 }  // namespace

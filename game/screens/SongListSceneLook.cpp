@@ -89,27 +89,7 @@ GameObject& BuildSpacer(GameObject& content) {
 }
 
 std::shared_ptr<const engine::AnimatorController> TabController() {
-    const float show = SongListSceneController::SHOW_SECONDS, hide = SongListSceneController::HIDE_SECONDS;
-    auto shown = ScreenLook::RestClip("SongListShown");
-    return engine::AnimatorController::Builder("SongListTab")
-        .Trigger(SongListSceneController::TRIGGER_SHOW_TO_LEFT)
-        .Trigger(SongListSceneController::TRIGGER_SHOW_TO_RIGHT)
-        .Trigger(SongListSceneController::TRIGGER_HIDE_TO_LEFT)
-        .Trigger(SongListSceneController::TRIGGER_HIDE_TO_RIGHT)
-        .State("Shown", shown)
-        .State("ShowToLeft", ScreenLook::SlideClip("SongListShowToLeft", SLIDE, 0, show), {.loop = false})
-        .State("ShowToRight", ScreenLook::SlideClip("SongListShowToRight", -SLIDE, 0, show), {.loop = false})
-        .State("HideToLeft", ScreenLook::SlideClip("SongListHideToLeft", 0, -SLIDE, hide), {.loop = false})
-        .State("HideToRight", ScreenLook::SlideClip("SongListHideToRight", 0, SLIDE, hide), {.loop = false})
-        .AnyTransition("ShowToLeft")
-        .If(SongListSceneController::TRIGGER_SHOW_TO_LEFT)
-        .AnyTransition("ShowToRight")
-        .If(SongListSceneController::TRIGGER_SHOW_TO_RIGHT)
-        .AnyTransition("HideToLeft")
-        .If(SongListSceneController::TRIGGER_HIDE_TO_LEFT)
-        .AnyTransition("HideToRight")
-        .If(SongListSceneController::TRIGGER_HIDE_TO_RIGHT)
-        .Build();
+    return ScreenLook::TabSlideController("SongList", ScreenLook::ALL_TAB_SLIDES, SongListSceneController::SHOW_SECONDS, SongListSceneController::HIDE_SECONDS, SLIDE);
 }
 
 }  // namespace
