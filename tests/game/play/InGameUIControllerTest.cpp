@@ -9,6 +9,7 @@
 #include "game/play/GameConsts.h"
 #include "game/play/InGameUIController.h"
 #include "game/play/PlayfieldRun.h"
+#include "tests/game/play/RecordingRun.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "tests/platform/ui/UiFixture.h"
@@ -29,14 +30,9 @@ using State = PlayfieldRun::State;
 constexpr float ROW = 484;  // the run engine's row height
 
 // A run that places tile i at bottom 480 + i * ROW in column i % 4 (or from `columns`).
-class FakeRun : public PlayfieldRun {
+class FakeRun : public playtest::RecordingRun {
 public:
     InGameUIController* field = nullptr;
-    State state = State::Initialized;
-    bool listen = false;
-    float ratio = 1;
-    int score = 0, consumed = 0, generated = 0, starts = 0, gameOvers = 0, diamonds = 0;
-    PlayfieldTile* continueOn = nullptr;
     std::vector<int> columns;
     std::vector<TileType> subTypes;
     int nextIndex = 0;
@@ -53,24 +49,8 @@ public:
                              column, height, false, BonusType::Diamond);
     }
 
-    State CurrentGameState() const override { return state; }
-    void StartGame() override {
-        ++starts;
-        state = listen ? State::AutoPlay : State::Playing;
-    }
-    void ChangeStatusToGameOver() override { state = State::GameOver; }
-    void GenerateNextTile() override {
-        ++generated;
-        Place();
-    }
-    void SetContinueOnNote(PlayfieldTile* tile) override { continueOn = tile; }
-    void ProcessGameOverEvent() override { ++gameOvers; }
-    bool IsListenThisSong() const override { return listen; }
-    void SetListenThisSong() override { listen = true; }
-    float SpeedRatio() const override { return ratio; }
-    void IncreaseAndShowScore(int s) override { score += s; }
-    void TileFinished() override { ++consumed; }
-    void ProcessBonusTile(BonusType) override { ++diamonds; }
+protected:
+    void OnGenerate() override { Place(); }
 };
 
 // A 540 x 960 screen: one pixel is 1088 / 540 playfield units.

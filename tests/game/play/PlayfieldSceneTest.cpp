@@ -17,6 +17,7 @@
 #include "game/play/NoteTouchEffectManagement.h"
 #include "game/play/NumericSprite.h"
 #include "game/play/PlayfieldRun.h"
+#include "tests/game/play/RecordingRun.h"
 #include "game/play/PlayfieldScene.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
@@ -41,14 +42,9 @@ using State = PlayfieldRun::State;
 
 constexpr float ROW = 484;
 
-class FakeRun : public PlayfieldRun {
+class FakeRun : public playtest::RecordingRun {
 public:
     InGameUIController* field = nullptr;
-    State state = State::Initialized;
-    bool listen = false;
-    float ratio = 1;
-    int score = 0, consumed = 0, starts = 0, gameOvers = 0, diamonds = 0;
-    PlayfieldTile* continueOn = nullptr;
 
     // Tile i at bottom 480 + i * ROW.
     PlayfieldTile* Place(int i, int column, TileType type = TileType::Normal, int height = 480, int tileScore = 1,
@@ -61,22 +57,6 @@ public:
                              BonusType::Diamond);
         return field->ActiveTiles().back();
     }
-
-    State CurrentGameState() const override { return state; }
-    void StartGame() override {
-        ++starts;
-        state = listen ? State::AutoPlay : State::Playing;
-    }
-    void ChangeStatusToGameOver() override { state = State::GameOver; }
-    void GenerateNextTile() override {}
-    void SetContinueOnNote(PlayfieldTile* tile) override { continueOn = tile; }
-    void ProcessGameOverEvent() override { ++gameOvers; }
-    bool IsListenThisSong() const override { return listen; }
-    void SetListenThisSong() override { listen = true; }
-    float SpeedRatio() const override { return ratio; }
-    void IncreaseAndShowScore(int s) override { score += s; }
-    void TileFinished() override { ++consumed; }
-    void ProcessBonusTile(BonusType) override { ++diamonds; }
 };
 
 class PlayfieldSceneTest : public testsupport::WorldFixture {
