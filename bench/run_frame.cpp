@@ -91,7 +91,7 @@ public:
         game_ = &object.AddComponent<KeyrunGamePlay>();
         auto& top = engine::GameObject::Create("mark0", &object);
         auto& bottom = engine::GameObject::Create("mark1", &object);
-        top.SetLocalPosition({0, 484 * InGameUIController::scale, 0});
+        top.SetLocalPosition({0, 484 * InGameUIController::WorldScale(), 0});
         game_->tileMarkArray = {&top, &bottom};
         run_ = std::make_unique<KeyrunGamePlayRun>(game_);
         field_->SetRun(run_.get());

@@ -70,7 +70,7 @@ public:
     bool IsMoveCompleted() const override { return isMoveComplete_; }
     bool IsActiveAuto() const override { return isActiveAuto && !isMoveComplete_; }
     float FilledHeight() const { return cacheYHeight_; }
-    // Playfield scale, for the fill growth (camera units to playfield units).
+    // World units per playfield unit, for the fill growth (the camera's movement to playfield units).
     float scale = 1;
 
 private:

@@ -205,7 +205,7 @@ void InGameUIController::CreateNewNote(const TileData& data, float x, float y, f
     PlayfieldTile* tile = Pop(longNote, longNote ? "multi_buffer" : "simple_buffer");
     if (!tile) return;
     tile->Setup(data, x, y, z, tileIndex, column, height);
-    if (auto* basic = dynamic_cast<BasicTile*>(tile)) basic->scale = scale;
+    if (auto* basic = dynamic_cast<BasicTile*>(tile)) basic->scale = WorldScale();
     listNoteActive.erase(std::remove(listNoteActive.begin(), listNoteActive.end(), tile),
                          listNoteActive.end());
     listNoteActive.push_back(tile);
@@ -213,7 +213,7 @@ void InGameUIController::CreateNewNote(const TileData& data, float x, float y, f
         int bonusColumn = column - 2;
         if (bonusColumn < 0) bonusColumn = column + 2;
         if (auto* bonus = Make(false, true, "bonus")) {
-            if (auto* basic = dynamic_cast<BasicTile*>(bonus)) basic->scale = scale;
+            if (auto* basic = dynamic_cast<BasicTile*>(bonus)) basic->scale = WorldScale();
             bonus->Setup(data, static_cast<float>(bonusColumn * TILE_WIDTH), y, z, tileIndex, bonusColumn,
                          height);
             listBonusTiles.push_back(bonus);
@@ -589,7 +589,7 @@ engine::Routine InGameUIController::RoutineGameOverByMissing(PlayfieldTile* tile
     PlayNote(PIANO_NOTE_GAME_OVER);
     co_await engine::Seconds{0.4f};
     // The missed tile's bottom comes back to the field bottom.
-    MoveCameraTo(tile->Y() * scale, 0.5f);
+    MoveCameraTo(tile->Y() * WorldScale(), 0.5f);
     co_await engine::Seconds{0.4f};
     blink_.Kill();
     blink_ = ui::Scheduler::Default().RunTask(EffectDieByMissing(tile));
@@ -611,7 +611,7 @@ engine::Routine InGameUIController::RoutineGameOverByPressWrong(TouchCover touch
                 stop = i;
                 break;
             }
-        MoveCameraTo(listNoteActive[stop]->Y() * scale, 0.5f);
+        MoveCameraTo(listNoteActive[stop]->Y() * WorldScale(), 0.5f);
         listNoteActive[stop]->ResetClickable();
     }
     co_await engine::Seconds{0.8f};

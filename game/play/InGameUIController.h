@@ -7,9 +7,10 @@
 //   gameplay.SetPlayfield(&field); gameplay.Initialize();   // calls field.Setup(&gameplay)
 //
 // Units: playfield units, a column 272 wide, the start tile at height 0. The camera keeps its height
-// in camera units: d playfield units are d * scale, scale = 0.5625 / (width / height). The screen
-// shows the four columns across its width, so one pixel is 1088 / width playfield units, and the
-// field bottom is the camera height / scale.
+// in camera world units, the run engine's speed unit: d playfield units are d * WorldScale() world
+// units, WorldScale() = scale * WORLD_UNITS_PER_FIELD_UNIT with scale = 0.5625 / (width / height). The
+// screen shows the four columns across its width, so one pixel is 1088 / width playfield units, and
+// the field bottom is the camera height / WorldScale().
 //
 // Touches under a UI blocker (a popup's shield) are not judged. Game-over sequences run on the
 // default scheduler of timed tasks and end with the controller. Main thread only.
@@ -53,6 +54,12 @@ public:
     static constexpr int TILE_LAYER = 11;
     static constexpr int BACKGROUND_LAYER = 12;
     static constexpr float TOUCH_RAY_LENGTH = 100;
+    // World units per playfield unit on the 9:16 reference screen: a 484 row is 0.75 world units, so
+    // the run engine's speeds read as about rows a second times 0.75 (its default base speed 0.75 is a
+    // row a second; ramps start at 2.0) and the shipped songs run at 0.9 to 3.3.
+    static constexpr float WORLD_UNITS_PER_FIELD_UNIT = 0.75f / 484;
+    // World units per playfield unit on this screen.
+    static float WorldScale() { return scale * WORLD_UNITS_PER_FIELD_UNIT; }
 
     using TileFactory = std::function<std::unique_ptr<PlayfieldTile>(bool longNote, bool bonus)>;
     // Tiles owned by the scene: made by `make`, destroyed by `destroy` (bonus tiles at a new run).
@@ -132,7 +139,7 @@ public:
     // Listen mode or auto play: tiles are pressed by the field itself.
     bool AutoPressing() const { return AutoPress(); }
     void PlayPianoNote(int note) { PlayNote(note); }
-    float GetBottomPosition() const { return cameraY_ / scale; }
+    float GetBottomPosition() const { return cameraY_ / WorldScale(); }
     int GetCountNoteActive() const { return static_cast<int>(listNoteActive.size()); }
     PlayfieldTile* GetLastNoteCanTouch() const;
     const std::vector<PlayfieldTile*>& ActiveTiles() const { return listNoteActive; }

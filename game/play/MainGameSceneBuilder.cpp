@@ -95,7 +95,7 @@ ui::SceneController* MainGameSceneController::BuildScene(GameObject& layer) {
         lower.SetLocalPosition({0, 0, 0});
         game.tileMarkArray = {&upper, &lower};
     } else {
-        game.tileLengthInUnit = float(game.normalTileHeightScreenRatio169) * InGameUIController::scale;
+        game.tileLengthInUnit = float(game.normalTileHeightScreenRatio169) * InGameUIController::WorldScale();
     }
     game.SetPlayfield(field.get());
     game.SetSceneView(&view);

@@ -52,6 +52,7 @@ int MidiPlayer::SoundIndex(int noteID) const {
 void MidiPlayer::PlayPianoNote(int noteID, float volume) {
     int index = SoundIndex(noteID);
     if (index < 0) return;
+    if (onNoteStart) onNoteStart(noteID, engine::Time::TimeSeconds());
     AudioManager::Instance()->PlaySound(index, volume);
 }
 
@@ -69,11 +70,13 @@ void MidiPlayer::PlayPianoNotes(const std::vector<NoteData>& notes, float timeRa
         int index = SoundIndex(note.nodeID);
         if (index < 0) continue;
         if (!respect) {
+            if (onNoteStart) onNoteStart(note.nodeID, now);
             AudioManager::Instance()->PlaySound(index, -1);
             continue;
         }
         double wait = (static_cast<double>(note.timeAppear) - t0 + delay) / timeRatio;
         if (!(wait > 0)) wait = 0;  // also a ratio of 0 or a NaN: at once
+        if (onNoteStart) onNoteStart(note.nodeID, now + wait);
         pending_.push_back({now + wait, index, note.volume});
         queued = true;
     }

@@ -34,6 +34,9 @@ public:
 
     // The menu tune's bytes (a Standard MIDI File), set by the scene.
     std::vector<uint8_t> backgroundMidiFile;
+    // Told of every piano note as it is started or scheduled: its id and the game time (scaled seconds)
+    // it sounds at. For tools and tests that follow what a run plays.
+    std::function<void(int noteID, double gameSeconds)> onNoteStart;
 
     void Initialize();
     bool IsInitialized() const { return isInitialized; }

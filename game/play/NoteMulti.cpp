@@ -20,6 +20,12 @@ float FieldScale() {
     return InGameUIController::scale > 0 ? InGameUIController::scale : 1.0f;
 }
 
+// The camera's movement (world units) to playfield units.
+float WorldToField(float worldY) {
+    const float w = InGameUIController::WorldScale();
+    return w > 0 ? worldY / w : worldY;
+}
+
 // Sets the height of a drawn part (shape or sprite) standing on its object's position.
 void SetPartHeight(engine::Drawable* part, float h) {
     if (auto* shape = dynamic_cast<engine::ShapeRenderer*>(part)) {
@@ -131,7 +137,7 @@ void NoteMulti::SetupActiveHeight() {
 
 void NoteMulti::IncreaseActiveHeight(float addY) {
     if (isMoveComplete) return;
-    cacheYHeight += addY / FieldScale();
+    cacheYHeight += WorldToField(addY);
     if (cacheYHeight >= static_cast<float>(height)) {
         if (headSprite) headSprite->SetColor(spriteHead[1]);
         SetupActiveHeight();

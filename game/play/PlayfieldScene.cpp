@@ -214,7 +214,8 @@ PlayfieldScene PlayfieldScene::Build(engine::GameObject& parent, InGameUIControl
                                      engine::Camera* camera) {
     PlayfieldScene scene;
     field.SetScreenSize(screenPixels);
-    const float scale = InGameUIController::scale;
+    // World units per playfield unit: the lineRoot's scale, and the camera's view in world units.
+    const float scale = InGameUIController::WorldScale();
     const float viewW = InGameUIController::FIELD_WIDTH * scale;
     const float viewH = screenPixels.x > 0 ? viewW * screenPixels.y / screenPixels.x : viewW * 16 / 9;
     const uint32_t layers = engine::Physics2D::LayerBit(TILE_LAYER) | engine::Physics2D::LayerBit(BACKGROUND_LAYER);

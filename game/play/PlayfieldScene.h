@@ -18,7 +18,7 @@
 // physics judging and the red tile of a wrong press (shown for 2 s).
 //
 // Units: a column is 272 playfield units wide; the camera shows the four columns across the screen's
-// width; d playfield units are d * InGameUIController::scale camera units. A given camera gets its
+// width; d playfield units are d * InGameUIController::WorldScale() world (camera) units. A given camera gets its
 // orthographic size, world position (the field's bottom-left at the view's bottom-left) and the two
 // layers added to its culling mask. A touch maps to the world through the camera's view, as a fraction
 // of the given screen size, so the camera's screen must have the same shape (the window's).

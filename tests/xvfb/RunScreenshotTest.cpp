@@ -90,7 +90,7 @@ TEST_F(RunScreenshotTest, ScriptedRunOnSceneTiles) {
     game = &object.AddComponent<KeyrunGamePlay>();
     auto& top = engine::GameObject::Create("mark0", &object);
     auto& bottom = engine::GameObject::Create("mark1", &object);
-    top.SetLocalPosition({0, 484 * InGameUIController::scale, 0});
+    top.SetLocalPosition({0, 484 * InGameUIController::WorldScale(), 0});
     game->tileMarkArray = {&top, &bottom};
     game->SetPlayfield(field.get());
     game->SetRandomSeed(11);

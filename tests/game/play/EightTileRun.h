@@ -15,7 +15,7 @@ namespace playtests {
 inline void PrepareEightTileRun(Nuvo::Keyrun::KeyrunGamePlay& game) {
     using namespace Nuvo::Keyrun;
     // One row in the camera's units, as the scene's two markers give it.
-    game.tileLengthInUnit = 484 * InGameUIController::scale;
+    game.tileLengthInUnit = 484 * InGameUIController::WorldScale();
 
     auto song = std::make_shared<SongDataModel>();
     song->name = "Song";

@@ -92,11 +92,13 @@ protected:
         field->ProcessTouches({t});
     }
     PlayfieldTile* Tile(std::size_t i) const { return field->ActiveTiles().at(i); }
-    // Frames of scrolling at this speed (camera units per second).
-    void Scroll(int frames, float speed) {
+    // The run engine's speed (world units per second) for this many playfield units a second.
+    static float Speed(float fieldUnitsPerSecond) { return fieldUnitsPerSecond * InGameUIController::WorldScale(); }
+    // Frames of scrolling at this speed (playfield units per second).
+    void Scroll(int frames, float fieldUnitsPerSecond) {
         for (int i = 0; i < frames; ++i) {
             RunFrames(1);
-            field->ProcessUpdate(speed);
+            field->ProcessUpdate(Speed(fieldUnitsPerSecond));
         }
     }
 
@@ -210,7 +212,7 @@ TEST_F(InGameUIControllerTest, MissedTileEndsTheRunAndBlinks) {
     PlayfieldTile* missed = Tile(1);  // its pass line: bottom 964 + 480
     RunUntil(
         [&] {
-            field->ProcessUpdate(2000);
+            field->ProcessUpdate(Speed(2000));
             return run.state == State::GameOver;
         },
         200);
@@ -243,8 +245,9 @@ TEST_F(InGameUIControllerTest, CameraFollowsTheSpeedOnlyWhileTheRunMoves) {
     EXPECT_FLOAT_EQ(field->CameraY(), 0);
     run.state = State::Playing;
     Scroll(30, 600);
-    EXPECT_NEAR(field->CameraY(), 600 * 30 / 60.0f, 1.0f);
-    EXPECT_NEAR(field->LastCameraDelta(), 10, 0.1f);
+    EXPECT_NEAR(field->GetBottomPosition(), 600 * 30 / 60.0f, 1.0f);
+    EXPECT_NEAR(field->CameraY(), Speed(600) * 30 / 60.0f, Speed(1.0f));
+    EXPECT_NEAR(field->LastCameraDelta(), Speed(10), Speed(0.1f));
 }
 
 TEST_F(InGameUIControllerTest, NoteCameraObjectFollowsTheScroll) {
@@ -287,7 +290,7 @@ TEST_F(InGameUIControllerTest, LongTilePaysTheRestOnlyWhenFilled) {
         EXPECT_EQ(run.score, 1);
         for (int i = 0; i < 150 && run.state == State::Playing; ++i) {
             RunFrames(1);
-            field->ProcessUpdate(600);
+            field->ProcessUpdate(Speed(600));
             Touch(On(Tile(0)), hold || i < 10 ? TouchPhase::Stationary : TouchPhase::Ended, 2);
         }
         EXPECT_EQ(run.score, hold ? 3 : 1) << (hold ? "held" : "lifted early");

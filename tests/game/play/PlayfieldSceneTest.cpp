@@ -99,10 +99,11 @@ protected:
         Touch(finger, TouchPhase::Ended, at);
     }
     Vec2 StartPoint() const { return Screen(static_cast<float>(field->StartColumn() * 272 + 136), 240); }
-    // One frame of scrolling with `finger` held still at `at` (none: no finger).
+    // One frame of scrolling at `speed` playfield units a second with `finger` held still at `at` (none:
+    // no finger).
     void ScrollFrame(float speed, int finger = -1, Vec2 at = {}) {
         RunFrames(1);
-        field->ProcessUpdate(speed);
+        field->ProcessUpdate(speed * InGameUIController::WorldScale());
         if (finger >= 0) Touch(finger, TouchPhase::Stationary, at);
     }
 

@@ -132,7 +132,7 @@ protected:
         // Two markers one row apart, as the scene places them.
         auto& top = engine::GameObject::Create("mark0", &object);
         auto& bottom = engine::GameObject::Create("mark1", &object);
-        top.SetLocalPosition({0, 484 * InGameUIController::scale, 0});
+        top.SetLocalPosition({0, 484 * InGameUIController::WorldScale(), 0});
         game->tileMarkArray = {&top, &bottom};
         run = std::make_unique<KeyrunGamePlayRun>(game);
         field->SetRun(run.get());
@@ -262,6 +262,10 @@ TEST_P(ScriptedRunTest, StartPressesHoldStarMissReviveAndWrongPress) {
     player->Frames(1);
     ++pressed;
 
+    // A run faster than the ramp's start speed (2.0) eases in; presses go on until it is done.
+    pressed += player->PlayUntil([&] { return !game->isIncreasingSpeed; }, n);
+    ASSERT_LT(game->numTileConsumed, n / 3) << "the start ramp ends before the first star";
+
     // Stars at N/3, 2(N/3) and N consumed tiles; the third ramps the speed to the table's 1.1.
     const float base = game->baseRunSpeed;
     ASSERT_GT(base, 0);
@@ -315,7 +319,10 @@ TEST_P(ScriptedRunTest, StartPressesHoldStarMissReviveAndWrongPress) {
     player->Frames(60);
     EXPECT_EQ(ended, 1);
 
-    // Revive: the start tile sits on the missed tile; its press plays that tile and scores it.
+    // Revive: the start tile sits on the missed tile; its press plays that tile and scores it. A run
+    // faster than the revive speed climbs back from it; a slower one keeps its speed.
+    const float speedAtMiss = game->currentRunSpeed;
+    const bool reviveRamp = speedAtMiss > game->speedAfterContinue;
     game->ContinueGame(false);
     EXPECT_EQ(game->GetContinueCount(), 1);
     if (Kind() == Tiles::Scene) {
@@ -326,7 +333,7 @@ TEST_P(ScriptedRunTest, StartPressesHoldStarMissReviveAndWrongPress) {
     EXPECT_FLOAT_EQ(field->StartTileY(), missed->Y());
     EXPECT_EQ(game->CurrentGameState(), State::GameOver);
     ASSERT_TRUE(player->WaitForState(State::Continue, 60));
-    EXPECT_TRUE(game->isIncreasingSpeed) << "the revive ramp climbs back from the revive speed";
+    EXPECT_EQ(game->isIncreasingSpeed, reviveRamp) << "the revive ramp climbs back from the revive speed";
     const float cameraAtContinue = field->CameraY();
     player->Frames(30);
     EXPECT_FLOAT_EQ(field->CameraY(), cameraAtContinue) << "nothing scrolls before the touch";
@@ -339,7 +346,10 @@ TEST_P(ScriptedRunTest, StartPressesHoldStarMissReviveAndWrongPress) {
     EXPECT_EQ(cues.size(), cuesBefore + 1) << "no middle C after a revive";
     EXPECT_EQ(Score(), scoreBeforeMiss + 1);
     EXPECT_EQ(game->numTileConsumed, consumedBeforeMiss + 1);
-    EXPECT_LT(game->currentRunSpeed, base) << "the run restarts slower";
+    if (reviveRamp)
+        EXPECT_LT(game->currentRunSpeed, base) << "the run restarts slower";
+    else
+        EXPECT_FLOAT_EQ(game->currentRunSpeed, speedAtMiss) << "below the revive speed: no ramp";
 
     // More presses.
     for (int i = 0; i < 4; ++i) {
