@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "framework/BasePopup.h"
 #include "framework/EventCenter.h"
 #include "framework/share/ShareEvents.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
 #include "platform/ui/ImGuiLayer.h"
 
 namespace Vantor {
-
-class BasePopup;
 
 class TestFeatures : public engine::Component {
 public:
@@ -57,8 +57,8 @@ public:
     bool Press(const std::string& text);
 
     // Popup templates of the app update check, set by the scene (may be none).
-    BasePopup* optionalUpdateTemplate = nullptr;
-    BasePopup* forceUpdateTemplate = nullptr;
+    engine::Ref<BasePopup> optionalUpdateTemplate;
+    engine::Ref<BasePopup> forceUpdateTemplate;
 
     struct Options {
         float width = 0, height = 0;

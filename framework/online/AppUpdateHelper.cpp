@@ -58,14 +58,14 @@ std::optional<int> IntField(const AppUpdateHelper::Record& record, const std::st
 }  // namespace
 
 void AppUpdateHelper::CheckAppUpdate(OnCheckDoneCallback callback) {
-    CheckAppUpdateWithCustomPopup(nullptr, nullptr, std::move(callback));
+    CheckAppUpdateWithCustomPopup({}, {}, std::move(callback));
 }
 
-void AppUpdateHelper::CheckAppUpdateWithCustomPopup(BasePopup* optionalUpdateTemplate,
-                                                    BasePopup* forceUpdateTemplate,
+void AppUpdateHelper::CheckAppUpdateWithCustomPopup(engine::Ref<BasePopup> optionalUpdateTemplate,
+                                                    engine::Ref<BasePopup> forceUpdateTemplate,
                                                     OnCheckDoneCallback callback) {
-    optionalUpdateTemplateCache_ = optionalUpdateTemplate;
-    forceUpdateTemplateCache_ = forceUpdateTemplate;
+    optionalUpdateTemplateCache_ = std::move(optionalUpdateTemplate);
+    forceUpdateTemplateCache_ = std::move(forceUpdateTemplate);
     onCheckDoneCallback_ = std::move(callback);
     const auto& env = GlobalContext::Environment();
     HttpRequest::Request(env.webServiceUrl + MakerEndpoints::FLIGHTS_GET_DATA, RequestFields(),

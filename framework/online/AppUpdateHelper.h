@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/BasePopup.h"
 #include "framework/OrderedFields.h"
 #include "framework/Singleton.h"
+#include "platform/engine/Ref.h"
 
 namespace Vantor {
-
-class BasePopup;
 
 class AppUpdateHelper : public Singleton<AppUpdateHelper> {
 public:
@@ -34,9 +34,10 @@ public:
     using Record = std::map<std::string, std::string>;
 
     void CheckAppUpdate(OnCheckDoneCallback callback);
-    // Templates are not owned and may be none; they must live until the check is answered.
-    void CheckAppUpdateWithCustomPopup(BasePopup* optionalUpdateTemplate, BasePopup* forceUpdateTemplate,
-                                       OnCheckDoneCallback callback);
+    // Templates are not owned and may be none. A template destroyed before its prompt is due counts as
+    // none: the native alert prompts instead.
+    void CheckAppUpdateWithCustomPopup(engine::Ref<BasePopup> optionalUpdateTemplate,
+                                       engine::Ref<BasePopup> forceUpdateTemplate, OnCheckDoneCallback callback);
     void SetNativeAlertViewLocalization(std::string title, std::string message, std::string yesButton,
                                         std::string noButton);
     // The decision and prompt on given values, without a request.
@@ -45,6 +46,11 @@ public:
                        OnCheckDoneCallback callback);
 
     AppUpdateResult Result() const { return result_; }
+    // The prompt's texts (the native alert's, which custom popups show too).
+    const std::string& TitleText() const { return titleText_; }
+    const std::string& MessageText() const { return messageText_; }
+    const std::string& YesButtonText() const { return yesButtonText_; }
+    const std::string& NoButtonText() const { return noButtonText_; }
 
     // The request's own fields, in order.
     static OrderedFields RequestFields();
@@ -71,8 +77,8 @@ private:
     void RunCallback();
 
     OnCheckDoneCallback onCheckDoneCallback_;
-    BasePopup* optionalUpdateTemplateCache_ = nullptr;
-    BasePopup* forceUpdateTemplateCache_ = nullptr;
+    engine::Ref<BasePopup> optionalUpdateTemplateCache_;
+    engine::Ref<BasePopup> forceUpdateTemplateCache_;
     AppUpdateResult result_ = AppUpdateResult::CheckNotDone;
     std::string titleText_ = "New Version";
     std::string messageText_ = "Update now to get access to new features!";

@@ -110,13 +110,14 @@ std::string RateMeHelper::NoButtonText() const {
 }
 
 void RateMeHelper::ShowRateMe(OnRateMePopupClosedCallback callback) {
-    ShowRateMeWithCustomPopup(nullptr, nullptr, std::move(callback));
+    ShowRateMeWithCustomPopup({}, {}, std::move(callback));
 }
 
-void RateMeHelper::ShowRateMeWithCustomPopup(BasePopup* rateMeTemplate, BasePopup* thankYouTemplate,
+void RateMeHelper::ShowRateMeWithCustomPopup(engine::Ref<BasePopup> rateMeTemplate,
+                                             engine::Ref<BasePopup> thankYouTemplate,
                                              OnRateMePopupClosedCallback callback) {
     onPopupCloseCallback_ = std::move(callback);
-    thankYouTemplateCache_ = thankYouTemplate;
+    thankYouTemplateCache_ = std::move(thankYouTemplate);
     if (rateMeTemplate) {
         if (auto* popup = rateMeTemplate->CreatePopup()) {
             popup->InitAction([] { Instance()->OnAccept(); }, [] { Instance()->OnCancel(); },
@@ -165,11 +166,8 @@ void RateMeHelper::ShowThankYou() {
             return;
         }
     }
-    AlertViewHelper::Instance()->ShowAlertView(
-        "Thank You!",
-        "Thank you for your time. Your feedback will help us make this game even better for all our fans and "
-        "keep free updates coming! Thank you!",
-        "Awesome!", [] { Instance()->OnThankYou(); });
+    AlertViewHelper::Instance()->ShowAlertView(THANK_YOU_TITLE, THANK_YOU_MESSAGE, THANK_YOU_BUTTON,
+                                               [] { Instance()->OnThankYou(); });
 }
 
 void RateMeHelper::OnThankYou() {

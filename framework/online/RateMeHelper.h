@@ -6,12 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "framework/BasePopup.h"
 #include "framework/Singleton.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 
 namespace Vantor {
-
-class BasePopup;
 
 class RateMeHelper : public Singleton<RateMeHelper> {
 public:
@@ -20,6 +20,12 @@ public:
     static constexpr const char* IS_UPDATE_USER_KEY = "Vantor_RateMe_IS_UPDATE_USER";
     static constexpr const char* COUNTER_KEY = "Vantor_RateMe_COUNTER";
     static constexpr const char* HAS_RATED_KEY = "Vantor_RateMe_HAS_RATED";
+    // The thank-you prompt's texts.
+    static constexpr const char* THANK_YOU_TITLE = "Thank You!";
+    static constexpr const char* THANK_YOU_MESSAGE =
+        "Thank you for your time. Your feedback will help us make this game even better for all our fans and "
+        "keep free updates coming! Thank you!";
+    static constexpr const char* THANK_YOU_BUTTON = "Awesome!";
 
     using OnRateMePopupClosedCallback = std::function<void(bool isRated)>;
 
@@ -41,8 +47,9 @@ public:
     std::string NoButtonText() const;
 
     void ShowRateMe(OnRateMePopupClosedCallback callback);
-    // Templates are not owned and may be none; the thank-you template must live until it is shown.
-    void ShowRateMeWithCustomPopup(BasePopup* rateMeTemplate, BasePopup* thankYouTemplate,
+    // Templates are not owned and may be none. A thank-you template destroyed before the thanks is due
+    // counts as none: the native alert thanks instead.
+    void ShowRateMeWithCustomPopup(engine::Ref<BasePopup> rateMeTemplate, engine::Ref<BasePopup> thankYouTemplate,
                                    OnRateMePopupClosedCallback callback);
 
     // The rating page: the remote value for this platform, else the platform record's store address.
@@ -56,7 +63,7 @@ private:
     void OnThankYou();
 
     OnRateMePopupClosedCallback onPopupCloseCallback_;
-    BasePopup* thankYouTemplateCache_ = nullptr;
+    engine::Ref<BasePopup> thankYouTemplateCache_;
     std::string title_, message_, yesButtonText_, noButtonText_;
 };
 

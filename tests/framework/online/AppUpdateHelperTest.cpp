@@ -170,6 +170,45 @@ TEST_F(AppUpdateHelperTest, AForcedUpdatePopupIsMadeAgainAfterEveryButton) {
     EXPECT_EQ(Alerts(), 0u);
 }
 
+TEST_F(AppUpdateHelperTest, AForcedTemplateDestroyedAfterAnAcceptIsReplacedByTheNativeAlert) {
+    AlertViewStandIn::SetHeadlessAnswer(Answer::None);
+    auto* forced = &Vantor::BasePopup::MakeTemplate<UpdatePopup>("ForceUpdatePopup");
+    CutNetwork();
+    Helper().CheckAppUpdateWithCustomPopup(nullptr, forced, [this] { ++done; });
+    ASSERT_TRUE(WaitFor([&] { return done == 1; }));
+    done = 0;
+    Newer(0);
+    auto shown = engine::GameObject::FindObjectsOfType<UpdatePopup>();
+    ASSERT_EQ(shown.size(), 1u);
+    // The template goes while its copy is up; the accept shows the forced prompt again.
+    engine::GameObject::Destroy(forced->GetGameObject());
+    RunFrames(1);
+    shown[0]->OnClickAccept();
+    RunFrames(1);
+    EXPECT_TRUE(engine::GameObject::FindObjectsOfType<UpdatePopup>().empty());
+    ASSERT_EQ(Alerts(), 1u);
+    EXPECT_EQ(AlertViewStandIn::ShownAlerts()[0].cancelButtonText, "");
+    EXPECT_EQ(done, 0);
+}
+
+TEST_F(AppUpdateHelperTest, ADestroyedOptionalTemplateAsksWithTheNativeAlert) {
+    AlertViewStandIn::SetHeadlessAnswer(Answer::Cancel);
+    auto* optional = &Vantor::BasePopup::MakeTemplate<UpdatePopup>("OptionalUpdatePopup");
+    CutNetwork();
+    Helper().CheckAppUpdateWithCustomPopup(optional, nullptr, [this] { ++done; });
+    ASSERT_TRUE(WaitFor([&] { return done == 1; }));
+    done = 0;
+    engine::GameObject::Destroy(optional->GetGameObject());
+    RunFrames(1);
+    Newer(1);
+    RunFrames(1);
+    EXPECT_EQ(Helper().Result(), Result::OptionalUpdate);
+    EXPECT_TRUE(engine::GameObject::FindObjectsOfType<UpdatePopup>().empty());
+    ASSERT_EQ(Alerts(), 1u);
+    EXPECT_EQ(AlertViewStandIn::ShownAlerts()[0].cancelButtonText, "Later");
+    EXPECT_EQ(done, 1);
+}
+
 TEST_F(AppUpdateHelperTest, NoUpdateCasesCallBackWithoutAPrompt) {
     struct Case {
         const char* name;

@@ -126,4 +126,32 @@ TEST_F(RateMeHelperTest, CustomPopupsAskAndThankWithoutNativeAlerts) {
     EXPECT_TRUE(AlertViewStandIn::ShownAlerts().empty());
 }
 
+TEST_F(RateMeHelperTest, AThankYouTemplateDestroyedBeforeTheThanksIsReplacedByTheNativeAlert) {
+    AlertViewStandIn::SetHeadlessAnswer(Answer::Accept);
+    auto& rateMe = Vantor::BasePopup::MakeTemplate<Popup>("RateMePopup");
+    auto* thankYou = &Vantor::BasePopup::MakeTemplate<Popup>("ThankYouPopup");
+    Helper().ShowRateMeWithCustomPopup(&rateMe, thankYou, [this](bool rated) { answers.push_back(rated); });
+    auto shown = engine::GameObject::FindObjectsOfType<Popup>();
+    ASSERT_EQ(shown.size(), 1u);
+    shown[0]->OnClickAccept();
+    // The thanks are due one second after the accept; the template goes in between.
+    engine::GameObject::Destroy(thankYou->GetGameObject());
+    RunFrames(70);
+    EXPECT_TRUE(engine::GameObject::FindObjectsOfType<Popup>().empty());
+    ASSERT_EQ(AlertViewStandIn::ShownAlerts().size(), 1u);
+    EXPECT_EQ(AlertViewStandIn::ShownAlerts()[0].title, RateMeHelper::THANK_YOU_TITLE);
+    EXPECT_EQ(answers, (std::vector<bool>{true}));
+}
+
+TEST_F(RateMeHelperTest, ADestroyedRateMeTemplateAsksWithTheNativeAlert) {
+    AlertViewStandIn::SetHeadlessAnswer(Answer::Cancel);
+    engine::Ref<Vantor::BasePopup> rateMe = &Vantor::BasePopup::MakeTemplate<Popup>("RateMePopup");
+    engine::GameObject::Destroy(rateMe->GetGameObject());
+    RunFrames(1);
+    Helper().ShowRateMeWithCustomPopup(rateMe, nullptr, [this](bool rated) { answers.push_back(rated); });
+    RunFrames(2);
+    ASSERT_EQ(AlertViewStandIn::ShownAlerts().size(), 1u);
+    EXPECT_EQ(answers, (std::vector<bool>{false}));
+}
+
 }  // namespace
