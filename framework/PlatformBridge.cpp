@@ -1,5 +1,6 @@
 #include "framework/PlatformBridge.h"
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -19,10 +20,9 @@ void PlatformBridge::generateHash(const std::string& parameters, const std::stri
         throw std::runtime_error(std::string("Native library ") + LIBRARY_NAME + " or its " + FUNCTION_NAME +
                                  " is missing");
     std::vector<char> buffer(RESULT_CAPACITY, '\0');
-    const int status = (*function)(parameters.c_str(), key.c_str(), buffer.data(), RESULT_CAPACITY);
+    (*function)(parameters.c_str(), key.c_str(), buffer.data());
     buffer.back() = '\0';  // whatever the native side wrote, the text ends inside the buffer
-    if (status != 0) throw std::runtime_error(std::string(FUNCTION_NAME) + " failed: " + std::to_string(status));
-    result.assign(buffer.data());
+    result.assign(buffer.data(), ::strnlen(buffer.data(), buffer.size()));
 }
 
 void PlatformBridge::BeforeSceneLoad() { PlatformHelper::Instance()->SetPlatformBridge(std::make_shared<PlatformBridge>()); }
