@@ -201,7 +201,8 @@ void InviteFriendController::OnProgressContentWithListFriendsSize(int itemNum) {
 }
 
 void InviteFriendController::RefreshContent() {
-    if (auto* list = itemScrollList.Get()) list->JumpToIndex(0);
+    // The panel springs back to the top rather than jumping there.
+    if (auto* list = itemScrollList.Get()) list->SpringToIndex(0);
 }
 
 void InviteFriendController::OnSongItemNeedInitialized(GameObject& row, int wrapIndex, int realIndex) {

@@ -49,17 +49,22 @@ void Achievement::Setup() {
             engine::Log::Info("Can NOT find suitable operator, creating Achievement failed for " + Data->ID);
             return;
         }
-        // Handlers go on the list directly: a shared operator serves every achievement that uses it.
-        const auto done = op->OnOperatorDone.Add([this](Operator& o) { OnOperatorDone(o); });
-        const auto undone = op->OnOperatorUndone.Add([this](Operator& o) { OnOperatorUndone(o); });
-        hooks_.push_back({op, {done, undone}});
+        // A solo-use operator serves the first achievement that hooks it; for any other its handlers are
+        // refused (logged), so it never counts toward that achievement's unlock.
+        const auto done = op->SetOperatorCompleteCallBack([this](Operator& o) { OnOperatorDone(o); });
+        const auto undone = op->SetOperatorUndoneCallback([this](Operator& o) { OnOperatorUndone(o); });
+        if (done != 0) {
+            hooks_.push_back({op, {done, undone}});
+            hooked_.insert(op.get());
+        }
         allOperators[condition.get()] = op;
     }
 }
 
 void Achievement::OnOperatorDone(Operator&) {
-    m_OperatorCompleted = static_cast<int>(std::count_if(
-        allOperators.begin(), allOperators.end(), [](const auto& entry) { return entry.second->IsCompleted(); }));
+    m_OperatorCompleted = static_cast<int>(std::count_if(allOperators.begin(), allOperators.end(), [this](const auto& entry) {
+        return hooked_.count(entry.second.get()) != 0 && entry.second->IsCompleted();
+    }));
     if (m_TotalOperator == 0 || m_OperatorCompleted < m_TotalOperator ||
         static_cast<int>(allOperators.size()) < m_TotalOperator)
         return;
@@ -76,13 +81,14 @@ float Achievement::GetCurrentProgress() const {
     float progress = 0;
     for (const OperatorModelRef& condition : *Data->listConditions) {
         auto it = allOperators.find(condition.get());
-        if (it == allOperators.end()) continue;
+        // A solo-use operator that serves another achievement adds nothing here.
+        if (it == allOperators.end() || !hooked_.count(it->second.get())) continue;
         const Operator& op = *it->second;
         if (op.IsCompleted()) {
             progress += share;
         } else if (op.TargetValue() != 0) {
-            const float part = static_cast<float>(op.CurrentValue()) / static_cast<float>(op.TargetValue());
-            progress += share * std::clamp(part, 0.0f, 1.0f);
+            // A zero target would divide by zero; such a condition adds nothing until it is done.
+            progress += share * static_cast<float>(op.CurrentValue()) / static_cast<float>(op.TargetValue());
         }
     }
     return progress;

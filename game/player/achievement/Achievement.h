@@ -1,10 +1,13 @@
 #pragma once
 // A live achievement: its record and one operator per condition (shared with other achievements that
 // have an equal condition). When its last operator becomes done the record is marked unlocked and
-// OnAchievementCompleted is raised, once; an operator becoming undone later changes nothing.
+// OnAchievementCompleted is raised, once; an operator becoming undone later changes nothing. A solo-use
+// operator takes the handlers of the first achievement only: another achievement sharing it never
+// counts it done, so it does not unlock through it.
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -40,7 +43,8 @@ public:
     bool IsHidden() const { return Data->isHidden; }
     int NumOperatorCompleted() const { return m_OperatorCompleted; }
 
-    // 0..1: each condition weighs 1/n, a done one fully, else by its value over its target.
+    // Each condition weighs 1/n: a done one fully, else by its value over its target (nothing for a target
+    // of 0). With "=" and ">" conditions on counters from 0 that is 0..1.
     float GetCurrentProgress() const;
     // Clears unlocked and claimed, then resets every condition's operator (and its property).
     void Reset();
@@ -52,6 +56,8 @@ private:
     void OnOperatorUndone(Operator& op);
 
     std::vector<std::pair<std::shared_ptr<Operator>, std::pair<uint64_t, uint64_t>>> hooks_;
+    // Operators whose done handler is this achievement's (a solo-use one may belong to another).
+    std::unordered_set<const Operator*> hooked_;
 };
 
 }  // namespace Achievement

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "platform/ui/SceneNavigator.h"
 #include "tests/game/screens/PopupTestKit.h"
 #include "tests/game/telemetry/EventWorld.h"
+#include "platform/ui/ScrollView.h"
 #include "tests/support/SoftwareRenderTarget.h"
 
 namespace {
@@ -195,6 +197,37 @@ TEST_F(SocialPopupsTest, PickerStaysEmptyWithoutFriendsAndListsThemOnceFilled) {
     picker->OnProgressContentWithListFriendsSize(4);
     RunFrames(2);
     ASSERT_TRUE(testsupport::SaveScreenshot(target.RenderFrame(), "invitefriends.png"));
+}
+
+TEST_F(SocialPopupsTest, ANewListSpringsBackToTheTopInsteadOfJumping) {
+    auto* picker = Open<InviteFriendController>(Scenes::InviteFriends, InviteFriendController::SCENE_NAME);
+    ASSERT_NE(picker, nullptr);
+    for (int i = 0; i < 30; ++i) {
+        auto f = Friend(i, std::to_string(i), "Friend" + std::to_string(100 + i));
+        picker->dicInvitableFriend[f->name] = f;
+    }
+    picker->OnSuccedGetListFriend(true);
+    RunFrames(5);
+    auto* list = picker->itemScrollList.Get();
+    ASSERT_NE(list, nullptr);
+    auto* scroll = list->GetScrollView();
+    ASSERT_NE(scroll, nullptr);
+    const engine::Vec2 top = scroll->ContentPosition();
+    list->JumpToIndex(20);
+    RunFrames(2);
+    const engine::Vec2 down = scroll->ContentPosition();
+    ASSERT_GT(std::abs(down.y - top.y), 500.0f);
+
+    picker->inputSearch->SetText("friend1");  // a new list: every friend matches
+    RunFrames(1);
+    EXPECT_TRUE(scroll->IsSpringing());
+    const float afterOne = scroll->ContentPosition().y;
+    EXPECT_GT(std::abs(afterOne - top.y), 1.0f);  // still on its way
+    EXPECT_LT(std::abs(afterOne - top.y), std::abs(down.y - top.y));
+    RunFrames(120);
+    EXPECT_FALSE(scroll->IsSpringing());
+    EXPECT_NEAR(scroll->ContentPosition().y, top.y, 1.0f);
+    EXPECT_EQ(RowNames(*picker).front(), "Friend100");
 }
 
 TEST_F(SocialPopupsTest, SearchFiltersByNameIgnoringCaseAndHidesAnEmptyResult) {

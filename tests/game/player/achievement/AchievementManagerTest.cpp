@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -110,12 +111,42 @@ TEST_F(AchievementManagerTest, ProgressWeighsEachConditionEqually) {
     EXPECT_FLOAT_EQ(manager.GetAchievementProgress("unknown"), 0.0f);
 }
 
-TEST_F(AchievementManagerTest, ProgressOfAZeroTargetOrAnOvershootStaysInRange) {
-    Init({Prop("x")}, {Ach("zero", {Cond("x", ">", 0)}), Ach("less", {Cond("x", "<", 2)})});
-    manager.SetPropertyValue("x", 0);
-    EXPECT_FLOAT_EQ(manager.GetAchievementProgress("zero"), 0.0f);
-    manager.SetPropertyValue("x", 5);
-    EXPECT_FLOAT_EQ(manager.GetAchievementProgress("less"), 1.0f);
+TEST_F(AchievementManagerTest, ProgressIsEachConditionsValueOverTargetAndAZeroTargetAddsNothing) {
+    Init({Prop("x")}, {Ach("zero", {Cond("x", ">", 0)}), Ach("less", {Cond("x", "<", 2)}), Ach("half", {Cond("x", "=", 10)})});
+    struct Case {
+        int value;
+        const char* id;
+        float progress;
+    };
+    for (auto [value, id, progress] : {Case{0, "zero", 0.0f}, Case{-3, "zero", 0.0f}, Case{5, "half", 0.5f},
+                                       Case{9, "half", 0.9f}, Case{10, "half", 1.0f},
+                                       // The ratio as it stands, also for a "<" condition not yet met.
+                                       Case{5, "less", 2.5f}}) {
+        SCOPED_TRACE(std::string(id) + " at " + std::to_string(value));
+        manager.SetPropertyValue("x", value);
+        const float got = manager.GetAchievementProgress(id);
+        EXPECT_FALSE(std::isnan(got));
+        EXPECT_FLOAT_EQ(got, progress);
+    }
+}
+
+TEST_F(AchievementManagerTest, TwoAchievementsSharingASoloConditionDoNotBothUnlock) {
+    auto solo = [] {
+        auto c = Cond("songFinish", "=", 2);
+        c->isSoloUse = true;
+        return c;
+    };
+    Init({Prop("songFinish"), Prop("numTurnPlayed")},
+         {Ach("first", {solo()}), Ach("second", {solo(), Cond("numTurnPlayed", "=", 1)})});
+    ASSERT_EQ(manager.Operators().size(), 2u);
+    EXPECT_TRUE(LogLines().Contains("another call back for a Solo Operator (songFinish=2), skipping..."));
+    manager.SetPropertyValue("songFinish", 2);
+    manager.SetPropertyValue("numTurnPlayed", 1);
+    EXPECT_EQ(unlocked, std::vector<std::string>{"first"});
+    EXPECT_FALSE(manager.GetAchievement("second")->IsUnlocked());
+    EXPECT_EQ(manager.GetAchievement("second")->NumOperatorCompleted(), 1);
+    EXPECT_FLOAT_EQ(manager.GetAchievementProgress("second"), 0.5f);
+    EXPECT_FLOAT_EQ(manager.GetAchievementProgress("first"), 1.0f);
 }
 
 TEST_F(AchievementManagerTest, TagListsUseContainmentAndEmptyMeansUntagged) {
