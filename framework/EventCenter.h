@@ -2,11 +2,15 @@
 // The framework's typed publish-and-subscribe hub. Events are keyed by their record type: a type
 // deriving from IEvent is posted without data, one deriving from IEventWithData with its record.
 // Delivery is immediate, synchronous, in registration order, over the chain as it stood when the post
-// began. A callback that throws ends the post and the exception reaches the poster.
+// began. An empty callback is refused at registration (with an error line). A callback that throws
+// silences no other: every callback of the chain runs, then the first failure reaches the poster (later
+// ones are logged).
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <memory>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "framework/Delegate.h"
@@ -25,11 +29,13 @@ public:
     template <class T>
         requires std::is_base_of_v<IEvent, T>
     static void RegisterEvent(const EventCallback& callback) {
+        if (!callback) return RefuseEmpty(typeid(T));
         Chain<EventCallback>(Plain(), typeid(T)).push_back(callback);
     }
     template <class T>
         requires std::is_base_of_v<IEventWithData, T>
     static void RegisterEvent(const EventCallbackWithData<T>& callback) {
+        if (!callback) return RefuseEmpty(typeid(T));
         Chain<EventCallbackWithData<T>>(WithData(), typeid(T)).push_back(callback);
     }
 
@@ -50,7 +56,7 @@ public:
         auto* chain = Find<EventCallback>(Plain(), typeid(T));
         if (!chain || chain->empty()) return;
         auto snapshot = *chain;
-        for (auto& cb : snapshot) cb();
+        CallAll(snapshot, typeid(T), [](const EventCallback& cb) { cb(); });
     }
     template <class T>
         requires std::is_base_of_v<IEventWithData, T>
@@ -58,7 +64,7 @@ public:
         auto* chain = Find<EventCallbackWithData<T>>(WithData(), typeid(T));
         if (!chain || chain->empty()) return;
         auto snapshot = *chain;
-        for (auto& cb : snapshot) cb(postedEvent);
+        CallAll(snapshot, typeid(T), [&postedEvent](const EventCallbackWithData<T>& cb) { cb(postedEvent); });
     }
     template <class T>
         requires std::is_base_of_v<IEventWithData, T>
@@ -90,6 +96,25 @@ private:
     using Table = std::map<std::type_index, std::unique_ptr<ChainBase>>;
     static Table& Plain();
     static Table& WithData();
+    static void RefuseEmpty(const std::type_info& type);
+    static void LogFailure(const std::type_info& type, std::exception_ptr failure);
+
+    // Calls every callback; the first failure is rethrown once all have run.
+    template <class Cb, class Call>
+    static void CallAll(const std::vector<Cb>& chain, const std::type_info& type, Call call) {
+        std::exception_ptr first;
+        for (const auto& cb : chain) {
+            try {
+                call(cb);
+            } catch (...) {
+                if (first)
+                    LogFailure(type, std::current_exception());
+                else
+                    first = std::current_exception();
+            }
+        }
+        if (first) std::rethrow_exception(first);
+    }
 
     template <class Cb>
     static std::vector<Cb>& Chain(Table& table, std::type_index key) {

@@ -27,6 +27,13 @@ std::string QuotedWhenComma(std::string text) {
     return text;
 }
 
+// A value holding a comma or a quote is wrapped, so the reader never mistakes a doubled quote at its
+// start for an opening quote (`""` and `""x` came back as `"` and two fields).
+std::string QuotedWhenCommaOrQuote(std::string text) {
+    if (text.find_first_of(",\"") != std::string::npos) return "\"" + text + "\"";
+    return text;
+}
+
 std::string Fill(std::string_view format, const std::string& a, const std::string& b, const std::string& c = {}) {
     std::string out(format);
     ReplaceAll(out, "{0}", "\x01");
@@ -86,7 +93,7 @@ std::string FlightHtmlValueData::GetCsvText() const {
     std::string text = Value;
     ReplaceAll(text, "\"", "\"\"");
     ReplaceAll(text, "&#39;", "'");
-    return QuotedWhenComma(std::move(text));
+    return QuotedWhenCommaOrQuote(std::move(text));
 }
 
 void FlightHtmlRowData::ParseHtml(const ColumnPtr& column, std::string_view htmlText) {

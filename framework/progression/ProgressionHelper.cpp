@@ -1,5 +1,6 @@
 #include "framework/progression/ProgressionHelper.h"
 
+#include <climits>
 #include <exception>
 #include <stdexcept>
 
@@ -79,7 +80,11 @@ void ProgressionHelper::SetProgress(int unlockType, int progress) {
     SaveDataHelper::Instance()->SetInt(GetSaveKey(unlockType), progress);
 }
 
-void ProgressionHelper::IncreaseProgress(int unlockType) { SetProgress(unlockType, GetProgress(unlockType) + 1); }
+void ProgressionHelper::IncreaseProgress(int unlockType) {
+    const int progress = GetProgress(unlockType);
+    // A full counter stays full rather than wrapping round.
+    SetProgress(unlockType, progress < INT_MAX ? progress + 1 : progress);
+}
 
 const UnlockableItem* ProgressionHelper::FindItem(int itemType, int itemId) const {
     auto byType = unlockableItemsByItemType_.find(itemType);

@@ -157,7 +157,8 @@ public:
     bool CanContinue() const;
     int GetContinueCount() const { return numContinue; }
     int GetPriceForContinuePlaying() const;
-    bool IsGameAutoPlay() const { return currentState == GameState::AutoPlay; }
+    // True in every state but AutoPlay (the name reads the other way; nothing in the game calls it).
+    bool IsGameAutoPlay() const { return currentState != GameState::AutoPlay; }
     int GetTotalTitles() const { return static_cast<int>(listTilesData.size()); }
     float GetSpeedRatio() const { return speedRatio; }
     float GetCurrentSpeed() const { return currentRunSpeed; }

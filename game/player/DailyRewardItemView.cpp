@@ -1,5 +1,7 @@
 #include "game/player/DailyRewardItemView.h"
 
+#include "framework/AlertViewHelper.h"
+#include "framework/FileHelper.h"
 #include "game/player/DailyRewardRecord.h"
 #include "game/player/ProfileHelper.h"
 #include "game/screens/SceneManager.h"
@@ -56,12 +58,19 @@ void DailyRewardItemView::InitUI(DailyRewardType type, const std::string& dayTex
 
 void DailyRewardItemView::Claim() {
     if (type_ != DailyRewardType::Claimable || paid_) return;
+    // The claim is recorded before it is paid: a day that cannot be recorded would be paid again at the
+    // next start. Unrecorded, nothing is paid and the button stays for another try.
+    if (!DailyRewardRecord::Store(dayAndIndex)) {
+        Vantor::AlertViewHelper::Instance()->ShowAlertView(Vantor::FileHelper::ALERT_TITLE,
+                                                           Vantor::FileHelper::ALERT_MESSAGE,
+                                                           Vantor::FileHelper::ALERT_BUTTON, nullptr);
+        return;
+    }
     paid_ = true;
     auto* profile = ProfileHelper::Instance();
     profile->SetCurrentDiamond(profile->CurrentDiamond() + diamondReward);
     profile->SetCurrentLife(profile->CurrentLife() + liveReward);
     LogManager::Log_InteractWithPopup(POPUP_TYPE, "claim", "diamond", diamondReward);
-    DailyRewardRecord::Store(dayAndIndex);
     Nuvo::Utils::AnalyticsHelper::LogClaimDailyReward(dayAndIndex);
     Show(btnClaim, false);
     SceneManager::Instance()->CloseScene();

@@ -30,8 +30,16 @@ std::optional<int> DayIndexOf(const std::string& text) {
 std::string Read() { return engine::Prefs::GetString(GameConsts::KEY_DAILY_REWARD, ""); }
 
 bool Store(const std::string& text) {
+    const bool had = engine::Prefs::HasKey(GameConsts::KEY_DAILY_REWARD);
+    const std::string before = Read();
     engine::Prefs::SetString(GameConsts::KEY_DAILY_REWARD, text);
     if (engine::Prefs::Save()) return true;
+    // The store keeps unsaved changes for a later write: put back what the disk holds, so a claim that
+    // was not recorded now can never reach the disk later without its payment.
+    if (had)
+        engine::Prefs::SetString(GameConsts::KEY_DAILY_REWARD, before);
+    else
+        engine::Prefs::DeleteKey(GameConsts::KEY_DAILY_REWARD);
     engine::Log::Error("DailyRewardRecord: the claim could not be written to disk");
     return false;
 }

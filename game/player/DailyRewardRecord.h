@@ -23,7 +23,8 @@ std::optional<int> DayIndexOf(const std::string& text);
 
 // The stored record, empty when there is none.
 std::string Read();
-// Stores the record and writes the preferences to disk; false (logged) when the write failed.
+// Stores the record and writes the preferences to disk; false (logged) when the write failed, and the
+// record is then as it was before.
 bool Store(const std::string& text);
 
 }  // namespace Nuvo::Keyrun::DailyRewardRecord

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "game/telemetry/LogManager.h"
-#include "game/telemetry/VtLogs.h"
 
 namespace Nuvo::Keyrun {
 
@@ -19,8 +18,8 @@ void LivesExchangeItem::RemoveLifeItemClicked(const Handler& handler) {
 }
 
 void LivesExchangeItem::BuyEnergySupply() {
+    // The native event and the session-log line, both.
     LogManager::Log_InteractWithPopup("lives popup", "watch ad for lives", "Lives", livesValue);
-    VtLogs::VtUiPopupLog("lives popup", "watch ad for lives");
     auto handlers = onLifeItemClicked;
     for (auto& handler : handlers) handler(*this);
 }

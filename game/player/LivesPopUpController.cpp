@@ -10,7 +10,6 @@
 #include "game/player/LivesManager.h"
 #include "game/player/ProfileHelper.h"
 #include "game/telemetry/LogManager.h"
-#include "game/telemetry/VtLogs.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/ui/SceneNavigator.h"
@@ -94,8 +93,8 @@ void LivesPopUpController::OnRewardedVideoResult(bool earned) {
 }
 
 void LivesPopUpController::Close() {
+    // The native event and the session-log line, both.
     LogManager::Log_InteractWithPopup("lives popup", "close", "none", 0);
-    VtLogs::VtUiPopupLog("lives popup", "close");
     CloseThisPopUp();
 }
 

@@ -19,6 +19,15 @@ void AchievementBanner::Hide() {
     if (auto* shown = panel.Get()) shown->SetActive(false);
 }
 
+void AchievementBanner::OnEnable() {
+    // Back in view with a banner up (shown while out of view, or hidden from view half-way): it gets its
+    // time again rather than staying for good.
+    if (IsShown()) {
+        StopCoroutine(HIDE_TAG);
+        StartCoroutine(HideLater(), HIDE_TAG);
+    }
+}
+
 bool AchievementBanner::IsShown() const {
     auto* shown = panel.Get();
     return shown && shown->ActiveSelf();

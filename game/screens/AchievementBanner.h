@@ -1,6 +1,7 @@
 #pragma once
 // The unlock banner: shows an achievement's title and description for SHOW_SECONDS, then hides itself.
-// A new achievement while one is shown replaces it and starts the time again. The banner component stays
+// A new achievement while one is shown replaces it and starts the time again; one shown while the banner
+// is out of view gets its time once it is back. The banner component stays
 // on an active object; `panel` is what shows and hides.
 #include <string>
 
@@ -26,6 +27,9 @@ public:
     void ShowAchievement(const std::string& title, const std::string& description);
     void Hide();
     bool IsShown() const;
+
+protected:
+    void OnEnable() override;
 
 private:
     engine::Routine HideLater();

@@ -92,9 +92,9 @@ HomeSceneController::DailyRewardDecision HomeSceneController::DecideDailyReward(
     if (days < 0) {
         decision.hack = true;
     } else if (days == 1) {
-        const int next = *index + 1;
         decision.open = true;
-        decision.dayIndex = next < DAILY_REWARD_DAYS ? next : 0;
+        // Past the last day (any larger stored index included, without overflow): a new week.
+        decision.dayIndex = *index < DAILY_REWARD_DAYS - 1 ? *index + 1 : 0;
     } else if (days >= 3) {
         decision.open = true;
     }

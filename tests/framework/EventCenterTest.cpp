@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "framework/Events.h"
+#include "framework/GlobalContext.h"
+#include "framework/save/SaveDataHelper.h"
+#include "platform/engine/GameObject.h"
 #include "tests/support/WorldFixture.h"
 
 using Vantor::EventCenter;
@@ -84,11 +88,37 @@ TEST_F(EventCenterTest, RegistrationDuringAPostWaitsForTheNextPost) {
     EXPECT_EQ(log, (std::vector<std::string>{"late"}));
 }
 
-TEST_F(EventCenterTest, ACallbackThatThrowsEndsThePostAndReachesThePoster) {
-    EventCenter::RegisterEvent<Ping>([] { throw std::runtime_error("listener failed"); });
+TEST_F(EventCenterTest, ACallbackThatThrowsSilencesNoOtherAndStillReachesThePoster) {
     EventCenter::RegisterEvent<Ping>({&a, &Listener::OnPing});
+    EventCenter::RegisterEvent<Ping>([] { throw std::runtime_error("listener failed"); });
+    EventCenter::RegisterEvent<Ping>({&b, &Listener::OnPing});
+    EventCenter::RegisterEvent<Ping>([] { throw std::logic_error("second failure"); });
+    EXPECT_THROW(EventCenter::PostEvent<Ping>(), std::runtime_error) << "the first failure, after every listener";
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(LogLines().Contains("second failure", engine::LogLevel::Error)) << "a later failure is not lost";
+    // And again at the next post: one bad listener never silences the others.
     EXPECT_THROW(EventCenter::PostEvent<Ping>(), std::runtime_error);
-    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "a", "b"}));
+
+    EventCenter::RegisterEvent<Data>([](Data&) { throw std::runtime_error("data listener failed"); });
+    EventCenter::RegisterEvent<Data>({&a, &Listener::OnData});
+    Data d;
+    EXPECT_THROW(EventCenter::PostEvent(d), std::runtime_error);
+    EXPECT_EQ(d.seen, std::vector<std::string>{"a"});
+}
+
+TEST_F(EventCenterTest, AnEmptyCallbackIsRefusedAtRegistration) {
+    EventCenter::RegisterEvent<Ping>(Vantor::EventCenter::EventCallback());
+    EventCenter::RegisterEvent<Ping>(nullptr);
+    EventCenter::RegisterEvent<Data>(Vantor::EventCenter::EventCallbackWithData<Data>());
+    EXPECT_EQ(EventCenter::SubscriberCount<Ping>(), 0u);
+    EXPECT_EQ(EventCenter::SubscriberCount<Data>(), 0u);
+    EXPECT_EQ(LogLines().Count("EventCenter> Refused an empty callback"), 3u);
+    EventCenter::RegisterEvent<Ping>({&a, &Listener::OnPing});
+    EXPECT_NO_THROW(EventCenter::PostEvent<Ping>());
+    Data d;
+    EXPECT_NO_THROW(EventCenter::PostEvent(d));
+    EXPECT_EQ(log, std::vector<std::string>{"a"});
 }
 
 TEST_F(EventCenterTest, LambdaDelegatesCompareByCopyNotByCode) {
@@ -100,13 +130,31 @@ TEST_F(EventCenterTest, LambdaDelegatesCompareByCopyNotByCode) {
 }
 
 TEST_F(EventCenterTest, SaveFinishRecordOwnsItsKeyList) {
-    std::vector<std::string> keys{"k1", "k2"};
-    std::vector<std::string> delivered;
-    EventCenter::RegisterEvent<Vantor::OnSaveFinishEvent>(
-        [&](Vantor::OnSaveFinishEvent& e) { delivered = e.keyList; });
-    Vantor::OnSaveFinishEvent e;
-    e.keyList = keys;
-    keys.clear();
-    EventCenter::PostEvent(e);
-    EXPECT_EQ(delivered, (std::vector<std::string>{"k1", "k2"}));
+    auto env = std::make_shared<Vantor::EnvironmentVariables>();
+    env->stringCipherKey = "0123456789abcdefghijklmnopqrstuv";
+    Vantor::GlobalContext::SetEnvironment(env);
+    engine::GameObject::Create("Global Context").AddComponent<Vantor::GlobalContext>();
+    RunFrames(1);
+    auto* store = Vantor::SaveDataHelper::Instance();
+    std::vector<std::vector<std::string>> delivered;
+    std::vector<std::string> afterOwnSet;
+    EventCenter::RegisterEvent<Vantor::OnSaveFinishEvent>([&](Vantor::OnSaveFinishEvent& e) {
+        delivered.push_back(e.keyList);
+        if (delivered.size() != 1) return;
+        // A listener that sets a key changes the store's list, never the record it was given.
+        store->SetInt("k9", 9);
+        afterOwnSet = e.keyList;
+    });
+    store->SetInt("k1", 1);
+    store->SetString("k2", "two");
+    store->SetInt("k1", 3);
+    EXPECT_TRUE(delivered.empty()) << "written at the next frame";
+    RunFrames(1);
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0], (std::vector<std::string>{"k1", "k2", "k1"})) << "in order, repeats included";
+    EXPECT_EQ(afterOwnSet, delivered[0]);
+    store->SetInt("k3", 4);
+    RunFrames(1);
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered[1], (std::vector<std::string>{"k9", "k3"})) << "the store's list starts again after a write";
 }

@@ -86,7 +86,8 @@ TEST(FlightHtmlDataTest, CsvFormOfValues) {
     } cases[] = {
         {"plain", "plain"},
         {"it&#39;s", "it's"},
-        {"say \"hi\"", "say \"\"hi\"\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"\"\"", "\"\"\"\"\"\""},
         {"a,b", "\"a,b\""},
         {"x \"y\", z", "\"x \"\"y\"\", z\""},
     };
@@ -102,13 +103,31 @@ TEST(FlightHtmlDataTest, CsvRoundTripKeepsAwkwardValues) {
     data.RowDataList[1].ValueList[1].Value = "say \"hi\"";
     data.AddRow({"e3", "it&#39;s"});
     std::string csv = data.GetCsvText();
-    EXPECT_EQ(csv, "ServerEvent\nkey,text\ne1,\"x \"\"y\"\", z\"\ne2,say \"\"hi\"\"\ne3,it's\n");
+    EXPECT_EQ(csv, "ServerEvent\nkey,text\ne1,\"x \"\"y\"\", z\"\ne2,\"say \"\"hi\"\"\"\ne3,it's\n");
 
     data.ParseCsv(csv);
     ASSERT_EQ(data.RowDataList.size(), 3u);
     EXPECT_EQ(Values(data, 0), (std::vector<std::string>{"e1", "x \"y\", z"}));
     EXPECT_EQ(Values(data, 1), (std::vector<std::string>{"e2", "say \"hi\""}));
     EXPECT_EQ(Values(data, 2), (std::vector<std::string>{"e3", "it's"}));
+}
+
+TEST(FlightHtmlDataTest, ValuesHoldingQuotesComeBackExactlyAndKeepTheirRow) {
+    const std::string values[] = {"\"\"", "\"\"x", "\"", "a\"", "\"a,b", "x\"\"", "\"\"\"", ",\"", "say \"hi\""};
+    for (const auto& value : values) {
+        FlightHtmlData data = Parsed();
+        data.RowDataList[0].ValueList[0].Value = value;
+        data.RowDataList[0].ValueList[1].Value = "after";
+        data.RowDataList[1].ValueList[1].Value = value;
+        data.ParseCsv(data.GetCsvText());
+        ASSERT_EQ(data.RowDataList.size(), 2u) << value;
+        EXPECT_EQ(Values(data, 0), (std::vector<std::string>{value, "after"})) << value;
+        EXPECT_EQ(Values(data, 1), (std::vector<std::string>{"e2", value})) << value;
+    }
+    // A hand-written line with an unquoted doubled quote still reads as one quote.
+    FlightHtmlData data = Parsed();
+    data.ParseCsv("ServerEvent\nkey,text\ne1,say \"\"hi\"\"\n");
+    EXPECT_EQ(Values(data, 0), (std::vector<std::string>{"e1", "say \"hi\""}));
 }
 
 TEST(FlightHtmlDataTest, ImportedApostropheCannotBreakTheRebuiltPage) {

@@ -95,6 +95,17 @@ TEST_F(ProgressionHelperTest, UnknownItemsAreLockedAndLogged) {
     EXPECT_EQ(Progression().GetUnlockableItem(5, 5), UnlockableItem::Invalid());
 }
 
+TEST_F(ProgressionHelperTest, AFullCounterStaysFull) {
+    InstallFlight({Row("a", 0, 2147483647, 1, 10, "Last")});
+    Progression().SetProgress(0, 2147483646);
+    Progression().IncreaseProgress(0);
+    EXPECT_EQ(Progression().GetProgress(0), 2147483647);
+    EXPECT_TRUE(Progression().IsUnlocked(1, 10));
+    Progression().IncreaseProgress(0);
+    EXPECT_EQ(Progression().GetProgress(0), 2147483647) << "the counter never wraps to a negative value";
+    EXPECT_TRUE(Progression().IsUnlocked(1, 10));
+}
+
 TEST_F(ProgressionHelperTest, OnlyTheFirstRowIsCheckedForColumns) {
     InstallFlight({"pk_id=a;unlockType=0;unlockValue=0;itemType=1;itemId=1;displayName=A;",
                    Row("b", 0, 0, 1, 2, "B")});

@@ -753,12 +753,13 @@ TEST_F(KeyrunGamePlayTest, ListenModeScoresNothingAndOffersNoRevive) {
     Load(Taps(30), 150);
     game->PrepareNewGame();
     EXPECT_TRUE(game->CanContinue());
+    EXPECT_TRUE(game->IsGameAutoPlay()) << "true in every state but AutoPlay";
     game->isListenThisSong = true;
     game->StartGame();
     EXPECT_EQ(game->currentState, State::AutoPlay);
     EXPECT_FLOAT_EQ(game->currentRunSpeed, 2.5f);  // full start speed at once
     EXPECT_FALSE(game->CanContinue());
-    EXPECT_TRUE(game->IsGameAutoPlay());
+    EXPECT_FALSE(game->IsGameAutoPlay());
     for (int i = 0; i < 20; ++i) Press();
     EXPECT_EQ(Counter::GetQuantity("Score"), 0);
     EXPECT_EQ(game->currentNumStar, 0);

@@ -196,6 +196,31 @@ TEST_F(DailyRewardPopUpTest, ADayPaysOnceAndOnlyWhenOffered) {
     EXPECT_FALSE(PopupOpen());
 }
 
+TEST_F(DailyRewardPopUpTest, AClaimThatCannotBeStoredPaysNothingAndCanBeTriedAgain) {
+    Record::Store(Record::Compose("earlier", 2));
+    auto& popup = Open(3);
+    const std::string prefs = engine::Prefs::FilePath();
+    std::filesystem::remove(prefs);
+    std::filesystem::create_directories(prefs);  // a folder where the file should be: writes fail
+    Tap(*Row(popup, 3).btnClaim);
+    EXPECT_EQ(ProfileHelper::Instance()->CurrentDiamond(), 100) << "a day not recorded is not paid";
+    EXPECT_EQ(ProfileHelper::Instance()->CurrentLife(), 5);
+    EXPECT_EQ(Record::Read(), "earlier_2") << "the store holds the last claim that reached the disk";
+    EXPECT_TRUE(PopupOpen());
+    EXPECT_TRUE(Row(popup, 3).btnClaim->ActiveSelf());
+    EXPECT_EQ(PopupEvents("claim"), 0);
+    EXPECT_TRUE(LogLines().Contains("the claim could not be written", engine::LogLevel::Error));
+
+    // The disk is back: the same tap pays once and stores the claim.
+    std::filesystem::remove_all(prefs);
+    Tap(*Row(popup, 3).btnClaim);
+    EXPECT_EQ(ProfileHelper::Instance()->CurrentDiamond(), 100 + Row(popup, 3).diamondReward);
+    EXPECT_EQ(Record::Read(), popup.stringDateAndIndex);
+    EXPECT_NE(PrefsOnDisk().find(popup.stringDateAndIndex), std::string::npos);
+    EXPECT_EQ(PopupEvents("claim"), 1);
+    EXPECT_FALSE(PopupOpen());
+}
+
 TEST_F(DailyRewardPopUpTest, CloseLeavesTheRecordAlone) {
     Record::Store(Record::Compose("earlier", 1));
     auto& popup = Open(2);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +98,28 @@ protected:
         return out;
     }
     static LivesExchangeItem& Offer(LivesPopUpController& popup) { return *popup.listLivesExchangeItem.front(); }
+    // The session-log lines this popup stored, as their "sub_type" values.
+    static std::vector<std::string> SessionLogChoices() {
+        std::vector<std::string> out;
+        const std::string docs = Vantor::Paths::DocumentsDirectory();
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(docs))
+            if (entry.path().filename().string().rfind("vtSessionLog_", 0) == 0)
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        for (const auto& name : names) {
+            const auto text = Vantor::FileHelper::LoadFile(docs, name, true);
+            const auto json = Vantor::Json::parse(text.value_or(""), nullptr, false);
+            if (!json.is_object() || !json.contains("log")) continue;
+            const std::string line = json["log"].get<std::string>();
+            if (line.find("event_name=ui_popup") == std::string::npos ||
+                line.find(";;;type=livespopup") == std::string::npos)
+                continue;
+            const auto at = line.find(";;;sub_type=");
+            out.push_back(at == std::string::npos ? "<none>" : line.substr(at + 12));
+        }
+        return out;
+    }
 
     ui::SceneNavigator* nav_ = nullptr;
 };
@@ -126,6 +149,7 @@ TEST_F(LivesPopUpLookTest, TappingTheOfferWithAVideoPaysTheLivesAndCloses) {
     EXPECT_EQ(GameRecord::LivesRewardedToday(), 2);
     EXPECT_FALSE(PopupOpen());
     EXPECT_EQ(PopupEvents(), std::vector<std::string>{"watch ad for lives/Lives/2"});
+    EXPECT_EQ(SessionLogChoices(), std::vector<std::string>{"watchadforlives"}) << "one session-log line per tap";
 }
 
 TEST_F(LivesPopUpLookTest, TheCloseButtonClosesWithoutPaying) {
@@ -136,6 +160,7 @@ TEST_F(LivesPopUpLookTest, TheCloseButtonClosesWithoutPaying) {
     EXPECT_FALSE(PopupOpen());
     EXPECT_EQ(LivesManager::Instance()->CurrentLife(), 3);
     EXPECT_EQ(PopupEvents(), std::vector<std::string>{"close/none/0"});
+    EXPECT_EQ(SessionLogChoices(), std::vector<std::string>{"close"}) << "one session-log line per tap";
 }
 
 std::filesystem::path ScreenshotDir() {

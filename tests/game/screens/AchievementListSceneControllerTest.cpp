@@ -207,6 +207,30 @@ TEST_F(AchievementBannerTest, ShowsForTwoSecondsAndANewOneRestartsTheTime) {
     EXPECT_FALSE(banner.IsShown());
 }
 
+TEST_F(AchievementBannerTest, ABannerShownWhileInactiveHidesOnceItIsBackInView) {
+    auto& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<ui::Canvas>();
+    auto& banner = AchievementBanner::Build(canvas);
+    canvas.SetActive(false);
+    banner.ShowAchievement("First Song", "Finish your first song.");
+    RunFrames(200);
+    canvas.SetActive(true);
+    EXPECT_TRUE(banner.IsShown()) << "it shows its full time once in view";
+    RunFrames(100);
+    EXPECT_TRUE(banner.IsShown());
+    RunFrames(40);
+    EXPECT_FALSE(banner.IsShown());
+
+    // Hidden from view half-way: the rest of its time is not lost to a banner that stays for good.
+    banner.ShowAchievement("Song Fan", "Finish 25 songs.");
+    RunFrames(60);
+    canvas.SetActive(false);
+    RunFrames(200);
+    canvas.SetActive(true);
+    RunFrames(140);
+    EXPECT_FALSE(banner.IsShown());
+}
+
 TEST_F(AchievementBannerTest, RenderedBannerIsAWhiteCardAtTheTop) {
     constexpr int W = 540, H = 960;
     testsupport::SoftwareRenderTarget target(W, H);

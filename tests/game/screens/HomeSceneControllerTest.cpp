@@ -64,6 +64,8 @@ TEST(HomeDailyRewardRules, DayOfferedFromTheRecordAndToday) {
         {"three days later", rec(At(2026, 12, 27), 5), At(2026, 12, 30), true, 0, false},
         {"a month later", rec(At(2026, 11, 27), 5), At(2026, 12, 27), true, 0, false},
         {"last day claimed: a new week", rec(At(2026, 12, 27), 6), At(2026, 12, 28), true, 0, false},
+        {"a day past the week", rec(At(2026, 12, 27), 9), At(2026, 12, 28), true, 0, false},
+        {"the largest stored index", rec(At(2026, 12, 27), 2147483647), At(2026, 12, 28), true, 0, false},
         {"clock set back", rec(At(2026, 12, 28), 1), At(2026, 12, 27), false, 0, true},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,6 +101,25 @@ TEST_F(SpareUtilitiesTest, TasksFromAnotherThreadRunOnTheMainThreadInOrder) {
     RunFrames(1);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_TRUE(onMain);
+}
+
+TEST_F(SpareUtilitiesTest, ATaskQueuedByARunningTaskWaitsForTheNextFrame) {
+    engine::GameObject::Create("MainThread").AddComponent<DoOnMainThread>();
+    RunFrames(1);
+    // A task that queues itself again would otherwise run for ever within one frame.
+    int runs = 0;
+    std::function<void()> again = [&] {
+        ++runs;
+        DoOnMainThread::QueueOnMainThread(again);
+    };
+    DoOnMainThread::QueueOnMainThread(again);
+    DoOnMainThread::QueueOnMainThread([&] { runs += 100; });
+    RunFrames(1);
+    EXPECT_EQ(runs, 101) << "both tasks queued before the frame ran, the re-queued one did not";
+    EXPECT_EQ(DoOnMainThread::QueuedCount(), 1u);
+    RunFrames(3);
+    EXPECT_EQ(runs, 104);
+    DoOnMainThread::Clear();
 }
 
 TEST_F(SpareUtilitiesTest, DeviceIdIsPrefixedLowerCaseWithoutDashes) {
