@@ -446,7 +446,8 @@ void InGameUIController::ResetTouch(const TouchCover& touch) {
 void InGameUIController::ProcessUpdate(float speed) {
     if (!run_ || !Moving(run_->CurrentGameState())) return;
     const float before = cameraY_;
-    SetCameraY(cameraY_ + speed * engine::Time::DeltaTime());
+    // Smoothed frame time: a single slow frame does not move the field a third of a second at once.
+    SetCameraY(cameraY_ + speed * engine::Time::SmoothDeltaTime());
     cacheDeltaMove = cameraY_ - before;
     for (auto* t : listNoteActive)
         if (t->IsActiveAuto()) t->IncreaseActiveHeight(cacheDeltaMove);

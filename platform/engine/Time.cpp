@@ -12,7 +12,7 @@ struct TimeState {
     double startMonotonic = 0;
     double lastMonotonic = 0;
     int frameCount = 0;
-    float delta = 0, unscaledDelta = 0;
+    float delta = 0, unscaledDelta = 0, smoothDelta = 0;
     double time = 0, unscaledTime = 0;
     float scale = 1;
     int targetFps = -1;
@@ -35,6 +35,7 @@ void EnsureStarted(TimeState& s) {
 int Time::FrameCount() { return State().frameCount; }
 float Time::DeltaTime() { return State().delta; }
 float Time::UnscaledDeltaTime() { return State().unscaledDelta; }
+float Time::SmoothDeltaTime() { return State().smoothDelta; }
 double Time::TimeSeconds() { return State().time; }
 double Time::UnscaledTime() { return State().unscaledTime; }
 double Time::RealtimeSinceStartup() {
@@ -55,6 +56,8 @@ void Time::BeginFrame() {
     s.lastMonotonic = now;
     s.unscaledDelta = static_cast<float>(std::min<double>(raw, MaximumDeltaTime));
     s.delta = s.unscaledDelta * s.scale;
+    // The first frame that moves starts the average at its own delta.
+    s.smoothDelta = s.smoothDelta <= 0 ? s.delta : s.smoothDelta + (s.delta - s.smoothDelta) * SMOOTHING;
     s.unscaledTime += s.unscaledDelta;
     s.time += s.delta;
     ++s.frameCount;

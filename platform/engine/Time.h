@@ -8,6 +8,11 @@ public:
     static int FrameCount();
     static float DeltaTime();          // scaled, clamped to MaximumDeltaTime
     static float UnscaledDeltaTime();  // clamped to MaximumDeltaTime
+    // The scaled delta smoothed over recent frames: each frame moves it SMOOTHING of the way to this
+    // frame's delta, so one slow frame raises it by a fifth of its excess and the rest follows over
+    // the next frames. Steady frames give the delta itself. For motion that must not jump at a hitch.
+    static float SmoothDeltaTime();
+    static constexpr float SMOOTHING = 0.2f;
     static double TimeSeconds();       // scaled seconds since start-up, advanced per frame
     static double UnscaledTime();      // unscaled seconds since start-up, advanced per frame
     static double RealtimeSinceStartup();  // live reading of the clock
