@@ -46,7 +46,7 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
-InGameUIController::InGameUIController() {
+InGameUIController::InGameUIController() : tasks_(ui::Scheduler::CreateInstance()) {
     SetScreenSize(screen_);
     playPianoNote = [](int note) {
         if (MidiPlayer::Exists()) MidiPlayer::Instance()->PlayPianoNote(note, -1);
@@ -56,11 +56,13 @@ InGameUIController::InGameUIController() {
     };
 }
 
-InGameUIController::~InGameUIController() {
-    sequence_.Kill();
-    blink_.Kill();
-    camera_.Kill();
-    for (auto& t : dieTiles_) t.Kill();
+InGameUIController::~InGameUIController() = default;
+
+void InGameUIController::StopRun() {
+    tasks_->KillAllTasks();
+    ReleaseHeldTiles();
+    dicTouchCover.clear();
+    gameStarted = false;
 }
 
 void InGameUIController::SetScreenSize(engine::Vec2 pixels) {
@@ -71,6 +73,14 @@ void InGameUIController::SetScreenSize(engine::Vec2 pixels) {
 }
 
 engine::Vec2 InGameUIController::ScreenToField(engine::Vec2 screen) const {
+    if (const engine::Camera* camera = noteCamera_.Get()) {
+        // Through the camera as it draws now, so touches follow a resized window. At rest its view's
+        // bottom is the field's bottom and its centre the middle of the four columns.
+        const engine::Vec2 world = camera->ScreenToWorldPoint(screen);
+        const engine::Vec2 centre = camera->GetGameObject().Position().XY();
+        return {FIELD_WIDTH / 2 + (world.x - centre.x) / WorldScale(),
+                GetBottomPosition() + (world.y - centre.y + camera->OrthographicSize()) / WorldScale()};
+    }
     const float unitsPerPixel = FIELD_WIDTH / screen_.x;
     return {screen.x * unitsPerPixel, GetBottomPosition() + screen.y * unitsPerPixel};
 }
@@ -172,9 +182,7 @@ void InGameUIController::PushToPool(PlayfieldTile* tile) {
 }
 
 void InGameUIController::ResetForNewGame() {
-    sequence_.Kill();
-    blink_.Kill();
-    camera_.Kill();
+    tasks_->KillAllTasks();
     SetCameraY(0);
     cacheDeltaMove = 0;
     // A new run starts on the start tile at the bottom, not where a revive left it.
@@ -356,9 +364,8 @@ void InGameUIController::JudgeHit(PlayfieldTile* hit, TouchCover& touch, engine:
 
 void InGameUIController::JudgeByPhysics(TouchCover& touch) {
     const engine::Camera* camera = noteCamera_.Get();
-    // The touch's place on the screen, as a fraction of it, in the camera's view.
-    const engine::Vec2 world =
-        camera->ViewportToWorldPoint({touch.position.x / screen_.x, touch.position.y / screen_.y});
+    // The touch through the camera as it draws now (a resized window included).
+    const engine::Vec2 world = camera->ScreenToWorldPoint(touch.position);
     const auto tiles = engine::Physics2D::OverlapPoint(world, engine::Physics2D::LayerBit(TILE_LAYER));
     if (!tiles.empty()) {
         // The start tile sits on top of the tile a revive continues on: it takes the touch first.
@@ -420,17 +427,25 @@ bool InGameUIController::CheckGameOver(const TouchCover& touch) const {
 void InGameUIController::GameOverByPressWrong(const TouchCover& touch) {
     AchievementHelper::LogAchievement("totalMiss", 1);
     run_->ChangeStatusToGameOver();
+    ReleaseHeldTiles();
     sequence_.Kill();
-    sequence_ = ui::Scheduler::Default().RunTask(RoutineGameOverByPressWrong(touch));
+    sequence_ = tasks_->RunTask(RoutineGameOverByPressWrong(touch));
 }
 
 void InGameUIController::OnHoldTouch(const TouchCover& touch) {
     auto it = dicTouch.find(touch.fingerId);
     if (it == dicTouch.end()) return;
+    // Only a moving run fills a held long tile: after its end or while paused nothing grows or pays.
+    if (!run_ || !Moving(run_->CurrentGameState())) return;
     PlayfieldTile* tile = it->second;
     if (tile->IsMoveCompleted()) ResetTouch(touch);
     tile->OnKeepTouch();
     tile->IncreaseActiveHeight(cacheDeltaMove);
+}
+
+void InGameUIController::ReleaseHeldTiles() {
+    for (auto& [finger, tile] : dicTouch) tile->OnKeepTouchEnd();
+    dicTouch.clear();
 }
 
 void InGameUIController::ResetTouch(const TouchCover& touch) {
@@ -459,8 +474,9 @@ void InGameUIController::ProcessUpdate(float speed) {
         if (b <= t->GetTopHeightForPass()) break;
         if (!autoPress) {
             run_->ChangeStatusToGameOver();
+            ReleaseHeldTiles();
             sequence_.Kill();
-            sequence_ = ui::Scheduler::Default().RunTask(RoutineGameOverByMissing(t));
+            sequence_ = tasks_->RunTask(RoutineGameOverByMissing(t));
             return;
         }
         auto cover = dicTouchCover.find(0);
@@ -575,7 +591,7 @@ engine::Routine InGameUIController::MoveCamera(float from, float to, float secon
 
 void InGameUIController::MoveCameraTo(float target, float seconds) {
     camera_.Kill();
-    camera_ = ui::Scheduler::Default().RunTask(MoveCamera(cameraY_, target, seconds));
+    camera_ = tasks_->RunTask(MoveCamera(cameraY_, target, seconds));
 }
 
 engine::Routine InGameUIController::EffectDieByMissing(PlayfieldTile* tile) {
@@ -593,7 +609,7 @@ engine::Routine InGameUIController::RoutineGameOverByMissing(PlayfieldTile* tile
     MoveCameraTo(tile->Y() * WorldScale(), 0.5f);
     co_await engine::Seconds{0.4f};
     blink_.Kill();
-    blink_ = ui::Scheduler::Default().RunTask(EffectDieByMissing(tile));
+    blink_ = tasks_->RunTask(EffectDieByMissing(tile));
     co_await engine::Seconds{0.5f};
     tile->ResetClickable();
     continueOn_ = tile;

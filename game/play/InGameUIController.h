@@ -10,10 +10,14 @@
 // in camera world units, the run engine's speed unit: d playfield units are d * WorldScale() world
 // units, WorldScale() = scale * WORLD_UNITS_PER_FIELD_UNIT with scale = 0.5625 / (width / height). The
 // screen shows the four columns across its width, so one pixel is 1088 / width playfield units, and
-// the field bottom is the camera height / WorldScale().
+// the field bottom is the camera height / WorldScale(). With a note camera, touches map through it as
+// it draws now (so a resized window maps with its new size); at rest it frames the field as
+// PlayfieldScene puts it: its view's bottom on the field's bottom, centred on the four columns.
 //
-// Touches under a UI blocker (a popup's shield) are not judged. Game-over sequences run on the
-// default scheduler of timed tasks and end with the controller. Main thread only.
+// Touches under a UI blocker (a popup's shield) are not judged. The game-over sequences (and their
+// camera move and blink) run on the controller's own scheduler of timed tasks: they end with a new run,
+// with StopRun (the run engine calls it when it is disabled, so a hidden play screen runs none of them)
+// and with the controller. Main thread only.
 //
 // Scene tiles (PlayfieldScene wires them): a scene tile factory makes the tile objects, the start tile
 // object (NoteStart) shows the start tile's state, and with physics judging a touch is cast at its
@@ -111,6 +115,7 @@ public:
     void SetStartLoading(bool loading) override;
     void ContinueStartTileOn(NoteSimple* note) override;
     void ForgetStartTileContinue() override { continueOn_ = nullptr; }
+    void StopRun() override;
 
     // The run's binding without the engine (tests, tools).
     void SetupWithRun(PlayfieldRun* run);
@@ -173,6 +178,8 @@ private:
     void JudgeHit(PlayfieldTile* hit, TouchCover& touch, engine::Vec2 p);
     bool StartTileHit(engine::Vec2 p) const;
     void GenerateNoteDie(const TouchCover& touch);
+    // Ends the hold of every held long tile (the run ended): the rest of each is not paid.
+    void ReleaseHeldTiles();
     void MoveCameraTo(float target, float seconds);
     engine::Routine RoutineGameOverByMissing(PlayfieldTile* tile);
     engine::Routine RoutineGameOverByPressWrong(TouchCover touch);
@@ -209,10 +216,10 @@ private:
     bool startPressable_ = true;
     PlayfieldTile* continueOn_ = nullptr;
     bool isSetup_ = false;
+    std::unique_ptr<ui::Scheduler> tasks_;
     ui::TaskHandle sequence_;
     ui::TaskHandle blink_;
     ui::TaskHandle camera_;
-    std::vector<ui::TaskHandle> dieTiles_;
 };
 
 }  // namespace Nuvo::Keyrun

@@ -430,11 +430,33 @@ void KeyrunGamePlay::OnApplicationPause(bool paused) {
     // Before the first run there is nothing to pause or continue.
     if (currentState == GameState::Invalid) return;
     if (paused) {
+        if (currentState == GameState::Paused) return;
+        pausedFrom_ = currentState;
+        continuePending_ = continueTask_.IsRunning();
         continueTask_.Kill();
         currentState = GameState::Paused;
-    } else {
-        StartContinueDelay();
+        return;
     }
+    // Something else ended the pause (a game-over sequence finishing, a revive): that state stands.
+    if (currentState != GameState::Paused) return;
+    // A moving run, or one a revive was about to continue, waits for a touch; any other comes back as it
+    // was: the start tile still waits, a game-over sequence goes on to its end.
+    if (pausedFrom_ == GameState::Playing || pausedFrom_ == GameState::AutoPlay || continuePending_)
+        StartContinueDelay();
+    else
+        currentState = pausedFrom_;
+}
+
+void KeyrunGamePlay::OnDisable() { AbandonRun(); }
+
+void KeyrunGamePlay::AbandonRun() {
+    rampTask_.Kill();
+    continueTask_.Kill();
+    loadingTask_.Kill();
+    isIncreasingSpeed = false;
+    // Nothing of it moves, continues or ends into a later visit; the next run starts with PrepareNewGame.
+    if (currentState != GameState::Invalid) currentState = GameState::GameOver;
+    if (playfield_) playfield_->StopRun();
 }
 
 void KeyrunGamePlay::OnDestroy() {

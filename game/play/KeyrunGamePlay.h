@@ -19,10 +19,13 @@
 // table lacks (table index 1 to 4 must exist) raises no speed; the endless factor is read only from a
 // table of six or more entries.
 //
-// Pause and resume: the app's pause puts any run (not before the first reset) into Paused; 0.5 s after
-// the resume it waits in Continue, where the next touch starts it again.
+// Pause and resume: the app's pause puts any run (not before the first reset) into Paused. A run that
+// moved (or that a revive was about to continue) waits in Continue 0.5 s after the resume, where the next
+// touch starts it again; any other returns at once to the state it was paused in (waiting on the start
+// tile, game over while its sequence or popup runs).
 //
-// Ramps, the continue delay and the loading hint run on the default scheduler of timed tasks. The
+// Ramps, the continue delay and the loading hint run on the default scheduler of timed tasks; they stop
+// when the component is disabled, which abandons the run (AbandonRun). The
 // playfield and the scene view are not owned and must outlive the component. Main thread only.
 #include <array>
 #include <cstdint>
@@ -168,8 +171,14 @@ public:
     // Speed factor of a table entry, or fallback when the table lacks it.
     float SpeedFactor(std::size_t index, float fallback) const;
 
+    // The run is left unfinished (the play screen was hidden): its ramps and delays stop, its state
+    // becomes GameOver without raising OnGameOver, and the playfield stops its sequences (StopRun).
+    void AbandonRun();
+
     void Update() override;
     void OnApplicationPause(bool paused) override;
+    // Disabling (the play screen hidden) abandons the run.
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
@@ -185,6 +194,9 @@ private:
     RunSceneView noView_;
     RunSceneView& View() { return view_ ? *view_ : noView_; }
     std::mt19937 random_{std::random_device{}()};
+    // The state the app's pause found, and whether a continue delay was running then.
+    GameState pausedFrom_ = GameState::Invalid;
+    bool continuePending_ = false;
     ui::TaskHandle rampTask_;
     ui::TaskHandle continueTask_;
     ui::TaskHandle loadingTask_;

@@ -2,7 +2,7 @@
 // The play screen's song loader: fetches a song's MIDI file through the downloaded-asset cache, reads
 // track 1 (tile notes) and track 0 (playback notes) and reports the result by events. The lists are in
 // note-off order; the receiver sorts them. A new download supersedes one still running: only the latest
-// answers, and none answers once the loader is destroyed.
+// answers, none answers after CancelDownload, and none once the loader is destroyed.
 #include <memory>
 #include <string>
 
@@ -34,6 +34,9 @@ public:
     // Starts the download of songData's file at its version; answers later through the events. A null
     // song reports an error at once.
     void DownLoadAndCacheSongData(SongDataModelRef songData);
+
+    // Drops every answer of the download still running (its screen's visit ended).
+    void CancelDownload() { ++downloadGeneration_; }
 
     // The cache's callbacks.
     void OnLevelDownloadCompleted(engine::WebRequest& download);

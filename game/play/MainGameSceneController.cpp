@@ -116,6 +116,7 @@ void MainGameSceneController::OnActivated() {
     // 1. Handlers, once each.
     BindHandlers();
     // 2.
+    fromShippedData_ = false;
     ChangeState(UIState::Initialized);
     // 3.
     if (auto* loader = levelLoader.Get()) loader->GetGameObject().SetActive(true);
@@ -142,8 +143,10 @@ void MainGameSceneController::OnData(const ui::SceneData& data) {
 
 void MainGameSceneController::OnDisable() {
     UnbindHandlers();
-    // Load steps of a visit that ended must not start a run on a hidden screen.
+    // Load steps of a visit that ended must not start a run on a hidden screen, nor its download land
+    // in a later visit (convert, cache, spend a life, restart that visit's run, or show an error on it).
     ui::Scheduler::Default().KillTasks(TASK_TAG);
+    if (auto* loader = levelLoader.Get()) loader->CancelDownload();
     SceneController::OnDisable();
 }
 
@@ -207,13 +210,15 @@ void MainGameSceneController::LoadLevel() {
 
 engine::Routine MainGameSceneController::C_StartGame() {
     engine::Ref<MainGameSceneController> self(this);
-    ChangeState(UIState::Downloading);
-    co_await engine::Seconds{START_DELAY};
-    if (!self) co_return;
     SongDataModelRef song = levelData ? levelData->songData : SongDataModelRef();
     std::shared_ptr<SongTileData> shipped =
         song ? SaveBinarySongDataSystem::LoadTileDataFromResource(song->storeID) : nullptr;
-    if (shipped && shipped->songDataModel && shipped->songDataModel->version == song->version && gamelogic) {
+    // Known before the display changes, so a shipped song never says it downloads.
+    fromShippedData_ = shipped && shipped->songDataModel && shipped->songDataModel->version == song->version;
+    ChangeState(UIState::Downloading);
+    co_await engine::Seconds{START_DELAY};
+    if (!self) co_return;
+    if (fromShippedData_ && gamelogic) {
         co_await engine::Seconds{SHIPPED_DATA_DELAY};
         if (!self || !gamelogic) co_return;
         gamelogic->Initialize();
@@ -380,7 +385,7 @@ void MainGameSceneController::RefreshUI(UIState state) {
             show(retryButton, false);
             show(progressbar, true);
             if (auto* bar = progressbar.Get()) bar->SetValue(0);
-            message("maingame_downloading");
+            message(fromShippedData_ ? "maingame_preparing" : "maingame_downloading");
             break;
         case UIState::DownloadError:
             show(backButton, true);

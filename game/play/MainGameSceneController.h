@@ -153,6 +153,8 @@ private:
     std::string tilesStoreID_;
     int tilesVersion_ = 0;
     bool buttonsBound_ = false;
+    // This opening loads the song's shipped tiles: the panel says they are prepared, not downloaded.
+    bool fromShippedData_ = false;
     std::unique_ptr<InGameUIController> ownedPlayfield_;
 };
 

@@ -53,6 +53,11 @@ int MidiParser::ParseNotesData(std::span<const uint8_t> midiData, MidiData& leve
     uint32_t mpqn =
         tempos.empty() ? midi::kDefaultMicrosecondsPerQuarter : tempos.front().microsecondsPerQuarter;
     float bpm = tempos.empty() ? 120.0f : ComputeBpm(mpqn, denominator);
+    if (!std::isfinite(std::ldexp(1.0f, denominator)) || !std::isfinite(bpm)) {
+        engine::Log::Warning("MIDI file not readable: time signature denominator 2^" + std::to_string(denominator) +
+                             " is out of range");
+        return -1;
+    }
 
     levelData.beatsPerMinute = bpm;
     levelData.denominator = denominator;

@@ -14,7 +14,9 @@ public:
     // track its notes. Notes pair a note-off with the most recent pending note-on of its key (last in,
     // first out) and are listed in note-off order; unpaired note-ons and note-offs make no note.
     // tracksToParse null reads every track, else only the listed indexes. Writes one log line listing the
-    // notes made. Answers 0; -1 when the bytes are not a readable MIDI file (logged; no tracks filled).
+    // notes made. Answers 0; -1 when the bytes are not a readable MIDI file, or when the denominator
+    // exponent makes 2^denominator or the BPM too large for a float (the tempo and every speed derived
+    // from it would be infinite): logged, no tracks filled.
     static int ParseNotesData(std::span<const uint8_t> midiData, MidiData& levelData,
                               const std::vector<int>* tracksToParse = nullptr);
 

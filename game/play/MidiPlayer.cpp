@@ -1,6 +1,7 @@
 #include "game/play/MidiPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "game/foundation/FileUtilities.h"
@@ -64,6 +65,8 @@ void MidiPlayer::PlayPianoNotes(const std::vector<NoteData>& notes, float timeRa
                                 float delay) {
     if (notes.empty()) return;
     const float t0 = notes.front().timeAppear;
+    // A ratio that cannot time the notes (0, negative, not finite) keeps the tile's own spacing.
+    if (!(timeRatio > 0) || !std::isfinite(timeRatio)) timeRatio = 1;
     const double now = engine::Time::TimeSeconds();
     bool queued = false;
     for (const auto& note : notes) {
@@ -75,7 +78,7 @@ void MidiPlayer::PlayPianoNotes(const std::vector<NoteData>& notes, float timeRa
             continue;
         }
         double wait = (static_cast<double>(note.timeAppear) - t0 + delay) / timeRatio;
-        if (!(wait > 0)) wait = 0;  // also a ratio of 0 or a NaN: at once
+        if (!(wait > 0)) wait = 0;
         if (onNoteStart) onNoteStart(note.nodeID, now + wait);
         pending_.push_back({now + wait, index, note.volume});
         queued = true;

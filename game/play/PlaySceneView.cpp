@@ -193,8 +193,9 @@ PlaySceneView& PlaySceneView::Create(ui::Widget& parent) {
     count.SetAnchoredPosition({40, 0});
     count.SetAlignment(engine::HAlign::Center, engine::VAlign::Middle);
     count.SetOverflow(ui::Label::Overflow::Shrink);
-    count.SetText("0");
     view.lbDiamondCount = &count;
+    // The view was enabled before its counter existed: the player's diamonds from the first run on.
+    view.ShowProfileDiamonds();
 
     // Listen mode's stop button, under the counter.
     auto& stop = engine::GameObject::Create("StopAutoPlay", &object);
@@ -356,8 +357,12 @@ void PlaySceneView::Pop(engine::GameObject& object, float from, float seconds) {
         .SetLink(ref);
 }
 
+void PlaySceneView::ShowProfileDiamonds() {
+    SetDiamondCount(ProfileHelper::Exists() ? ProfileHelper::Instance()->CurrentDiamond() : 0);
+}
+
 void PlaySceneView::OnEnable() {
-    if (ProfileHelper::Exists()) SetDiamondCount(ProfileHelper::Instance()->CurrentDiamond());
+    ShowProfileDiamonds();
     if (!subscribed_ && MessageBus::Exists()) {
         MessageBus::Instance()->Subscribe(MessageBusType::DiamondChanged, this, &PlaySceneView::OnDiamondChanged);
         subscribed_ = true;
@@ -372,8 +377,6 @@ void PlaySceneView::OnDisable() {
 
 void PlaySceneView::OnDestroy() { OnDisable(); }
 
-void PlaySceneView::OnDiamondChanged(const Utils::MessageBus::Message&) {
-    if (ProfileHelper::Exists()) SetDiamondCount(ProfileHelper::Instance()->CurrentDiamond());
-}
+void PlaySceneView::OnDiamondChanged(const Utils::MessageBus::Message&) { ShowProfileDiamonds(); }
 
 }  // namespace Nuvo::Keyrun

@@ -97,6 +97,8 @@ protected:
 
 private:
     void OnDiamondChanged(const Utils::MessageBus::Message& message);
+    // The profile's diamonds (0 without a profile) on the counter.
+    void ShowProfileDiamonds();
     void Pop(engine::GameObject& object, float from, float seconds);
 
     engine::Ref<ui::Canvas> backgroundCanvas_;

@@ -60,6 +60,9 @@ public:
     virtual void ContinueStartTileOn(NoteSimple* note) = 0;
     // The start tile forgets the tile it continued on (a new run).
     virtual void ForgetStartTileContinue() = 0;
+    // The run is left unfinished (its screen was hidden): timed sequences stop, held tiles are released
+    // and touches are no longer judged.
+    virtual void StopRun() {}
 };
 
 }  // namespace Nuvo::Keyrun

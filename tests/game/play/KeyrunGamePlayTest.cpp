@@ -714,7 +714,7 @@ TEST_F(KeyrunGamePlayTest, NewRunDropsAPendingContinue) {
     EXPECT_EQ(game->currentState, State::Initialized);
 }
 
-TEST_F(KeyrunGamePlayTest, AppPauseAndResumeWaitInContinue) {
+TEST_F(KeyrunGamePlayTest, AppPauseAndResumeReturnToThePausedStateAndAMovingRunWaitsInContinue) {
     Load(Taps(30));
     game->OnApplicationPause(true);  // before any run: nothing
     EXPECT_EQ(game->currentState, State::Invalid);
@@ -722,17 +722,29 @@ TEST_F(KeyrunGamePlayTest, AppPauseAndResumeWaitInContinue) {
     RunFrames(40);
     EXPECT_EQ(game->currentState, State::Invalid);
 
-    // Paused on the loading hint, resumed: Continue, where a touch starts the run.
+    // Paused on the loading hint, resumed: the run waits on its start tile again, at once.
     game->PrepareNewGame();
     game->OnApplicationPause(true);
     EXPECT_EQ(game->currentState, State::Paused);
     game->OnApplicationPause(false);
-    RunFrames(20);
+    EXPECT_EQ(game->currentState, State::Initialized);
+    RunFrames(35);
+    EXPECT_EQ(game->currentState, State::Initialized);
+    game->StartGame();
+    EXPECT_EQ(game->currentState, State::Playing);
+
+    // Paused in a revive's continue delay: that delay runs again after the resume.
+    game->ChangeStatusToGameOver();
+    game->ContinueGame(false);
+    game->OnApplicationPause(true);
+    RunFrames(40);
     EXPECT_EQ(game->currentState, State::Paused);
+    game->OnApplicationPause(false);
+    RunFrames(20);
+    EXPECT_EQ(game->currentState, State::Paused) << "the delay starts again at the resume";
     RunFrames(15);
     EXPECT_EQ(game->currentState, State::Continue);
     game->StartGame();
-    EXPECT_EQ(game->currentState, State::Playing);
 
     // Paused by the app while playing: scrolling and the ramp stop.
     game->IncreaseGameSpeed(game->currentRunSpeed, game->currentRunSpeed * 2, 3, 0.1f);

@@ -27,7 +27,7 @@ TEST_F(MainGameSceneControllerTest, ShippedSongSpendsOneLifeOnceItsTilesAreSet) 
     ASSERT_NE(Screen(), nullptr);
     EXPECT_EQ(Screen()->lbSongName->Text(), "Twinkle Twinkle Little Star");
     EXPECT_EQ(Screen()->CurrentState(), UIState::Downloading);
-    EXPECT_EQ(Message(), "maingame_downloading");
+    EXPECT_EQ(Message(), "maingame_preparing") << "shipped tiles are prepared, not downloaded";
     EXPECT_TRUE(LoadingShown());
     EXPECT_TRUE(Shown(Screen()->progressbar.Get()));
     EXPECT_FALSE(ErrorButtonsShown());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/play/MidiParser.h"
@@ -157,6 +159,37 @@ TEST_F(MidiParserTest, UnreadableBytesFillNoTrack) {
     EXPECT_EQ(MidiParser::ParseNotesData(junk, data), -1);
     EXPECT_TRUE(data.notesData.empty());
     EXPECT_TRUE(LogLines().Contains("MIDI file not readable", engine::LogLevel::Warning));
+}
+
+// 2^exponent or the BPM beyond a float would make the tempo, and every run speed, infinite or NaN.
+TEST_F(MidiParserTest, ADenominatorExponentThatMakesTheTempoInfiniteIsUnreadable) {
+    struct Case {
+        int exponent;
+        int tempo;  // -1: no tempo event
+        bool readable;
+    };
+    const Case cases[] = {{128, -1, false}, {128, 500000, false}, {255, -1, false},
+                          {127, 600000, false}, {100, 600000, true}, {6, 600000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "exponent " << c.exponent << ", tempo " << c.tempo);
+        midi::MidiWriter w(480);
+        w.AddTrack();
+        w.AddTrack();
+        if (c.tempo >= 0) w.AddTempo(0, 0, static_cast<uint32_t>(c.tempo));
+        w.AddTimeSignature(0, 0, 4, static_cast<uint8_t>(c.exponent));
+        w.AddNote(1, 0, 480, 60, 100);
+        MidiData data;
+        const int result = MidiParser::ParseNotesData(w.Write(), data);
+        EXPECT_EQ(result, c.readable ? 0 : -1);
+        if (c.readable) {
+            EXPECT_TRUE(std::isfinite(data.beatsPerMinute));
+            EXPECT_EQ(data.notesData.size(), 2u);
+        } else {
+            EXPECT_TRUE(data.notesData.empty());
+            EXPECT_TRUE(LogLines().Contains("time signature denominator 2^" + std::to_string(c.exponent) +
+                                            " is out of range", engine::LogLevel::Warning));
+        }
+    }
 }
 
 }  // namespace

@@ -146,6 +146,9 @@ TEST_F(PianoTest, ATilesNotesSoundAtTheirSpacingOverTheSpeedRatio) {
         {{Note(0.0f, 60), Note(0.25f, 62), Note(0.5f, 64)}, 2.0f, 0.0f, {0.0, 0.125, 0.25}},
         // The second half of a pair: 0.3 s sound delay at ratio 1.5 starts 0.2 s after the press.
         {{Note(4.0f, 60), Note(4.3f, 62)}, 1.5f, 0.3f, {0.2, 0.4}},
+        // A ratio that cannot time them keeps the tile's own spacing: no note waits for ever.
+        {{Note(0.0f, 60), Note(0.25f, 62), Note(0.5f, 64)}, 0.0f, 0.0f, {0.0, 0.25, 0.5}},
+        {{Note(0.0f, 60), Note(0.25f, 62)}, std::nanf(""), 0.0f, {0.0, 0.25}},
     };
     for (const auto& c : cases) {
         mix_.clear();
@@ -156,6 +159,7 @@ TEST_F(PianoTest, ATilesNotesSoundAtTheirSpacingOverTheSpeedRatio) {
         ASSERT_EQ(onsets.size(), c.expected.size());
         for (size_t i = 0; i < onsets.size(); ++i)
             EXPECT_NEAR(double(onsets[i] - press) / rate_, c.expected[i], 1.5 / rate_) << "note " << i;
+        EXPECT_EQ(MidiPlayer::Instance()->PendingNotes(), 0u);
     }
 }
 

@@ -432,6 +432,8 @@ protected:
         field->playPianoNote = [this](int n) { notes.push_back(n); };
         field->playTileNotes = [this](const TileData&, float) { ++tilePresses; };
         parent = &engine::GameObject::Create("Screen");
+        // The camera draws on the screen the touches come from.
+        engine::Camera::SetScreenSize(engine::Vec2{1080, 1920});
         scene = PlayfieldScene::Build(*parent, *field, {1080, 1920});
         auto& object = engine::GameObject::Create("KeyrunGamePlay");
         game = &object.AddComponent<KeyrunGamePlay>();
@@ -447,6 +449,7 @@ protected:
         engine::GameObject::Destroy(*parent);
         RunFrames(1);
         field.reset();
+        engine::Camera::SetScreenSize(std::nullopt);
         WorldFixture::TearDown();
     }
     engine::Vec2 Screen(float x, float y) const { return playtests::ScreenPoint(*field, x, y); }
