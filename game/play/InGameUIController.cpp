@@ -310,18 +310,12 @@ void InGameUIController::ProcessControlTouch(TouchCover& touch) {
         return;
     }
     const engine::Vec2 p = ScreenToField(touch.position);
-    PlayfieldTile* hit = nullptr;
+    std::vector<PlayfieldTile*> hits;
     for (auto* t : listNoteActive)
-        if (t->HitTest(p.x, p.y)) {
-            hit = t;
-            break;
-        }
-    if (!hit)
-        for (auto* t : listBonusTiles)
-            if (t->HitTest(p.x, p.y)) {
-                hit = t;
-                break;
-            }
+        if (t->HitTest(p.x, p.y)) hits.push_back(t);
+    for (auto* t : listBonusTiles)
+        if (t->HitTest(p.x, p.y)) hits.push_back(t);
+    PlayfieldTile* hit = PickHit(hits, p);
     const bool startHit = StartTileHit(p);
     if (hit || startHit) {
         // The start tile takes the touch; after a revive its press also plays the tile it sits on.
@@ -375,14 +369,11 @@ void InGameUIController::JudgeByPhysics(TouchCover& touch) {
                     PressStartTile(&touch);
                     return;
                 }
-        PlayfieldTile* hit = nullptr;
-        for (auto* c : tiles) {
-            if (auto* note = c->GetGameObject().GetComponent<NoteSimple>()) {
-                hit = note;
-                break;
-            }
-        }
-        if (hit) JudgeHit(hit, touch, GetRootPositionHit(touch));
+        std::vector<PlayfieldTile*> hits;
+        for (auto* c : tiles)
+            if (auto* note = c->GetGameObject().GetComponent<NoteSimple>()) hits.push_back(note);
+        const engine::Vec2 p = GetRootPositionHit(touch);
+        if (PlayfieldTile* hit = PickHit(hits, p)) JudgeHit(hit, touch, p);
         return;
     }
     const auto bg = engine::Physics2D::OverlapPoint(world, engine::Physics2D::LayerBit(BACKGROUND_LAYER));
@@ -393,6 +384,27 @@ void InGameUIController::JudgeByPhysics(TouchCover& touch) {
     } else if (state == State::Continue) {
         run_->StartGame();
     }
+}
+
+PlayfieldTile* InGameUIController::PickHit(const std::vector<PlayfieldTile*>& hits, engine::Vec2 p) const {
+    // Touch boxes are wider and taller than the tiles, so a press near a tile's edge often lies in a
+    // neighbour's box too (the finished tile below, the next one above): the tile that may be pressed
+    // now wins, then the one nearest to the point.
+    auto distance = [p](const PlayfieldTile* t) {
+        const float dx = std::max({t->X() - p.x, 0.0f, p.x - (t->X() + TILE_WIDTH)});
+        const float dy = std::max({t->Y() - p.y, 0.0f, p.y - (t->Y() + static_cast<float>(t->Height()))});
+        return dx * dx + dy * dy;
+    };
+    PlayfieldTile* best = nullptr;
+    bool bestAllowed = false;
+    for (auto* t : hits) {
+        const bool allowed = !t->IsBonus() && CanTouchNote(t);
+        if (!best || (allowed && !bestAllowed) || (allowed == bestAllowed && distance(t) < distance(best))) {
+            best = t;
+            bestAllowed = allowed;
+        }
+    }
+    return best;
 }
 
 bool InGameUIController::CanTouchNote(const PlayfieldTile* note) const {

@@ -22,7 +22,9 @@
 // Scene tiles (PlayfieldScene wires them): a scene tile factory makes the tile objects, the start tile
 // object (NoteStart) shows the start tile's state, and with physics judging a touch is cast at its
 // world point (through the note camera) against layer 11 (tiles), then layer 12 (background), and
-// judged by the lower-cased name of the object hit ("simple_", "multi_", "bonus", "start").
+// judged by the lower-cased name of the object hit ("simple_", "multi_", "bonus", "start"). On both
+// paths, when several tile boxes hold the touch, the one CanTouchNote allows is judged, then the
+// nearest to the point.
 #include <functional>
 #include <map>
 #include <memory>
@@ -176,6 +178,8 @@ private:
     void ShowStartTile(bool shown, bool pressable);
     void JudgeByPhysics(TouchCover& touch);
     void JudgeHit(PlayfieldTile* hit, TouchCover& touch, engine::Vec2 p);
+    // Of the tiles whose boxes hold the point: one CanTouchNote allows, then the nearest (none when empty).
+    PlayfieldTile* PickHit(const std::vector<PlayfieldTile*>& hits, engine::Vec2 p) const;
     bool StartTileHit(engine::Vec2 p) const;
     void GenerateNoteDie(const TouchCover& touch);
     // Ends the hold of every held long tile (the run ended): the rest of each is not paid.

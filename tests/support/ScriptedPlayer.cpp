@@ -103,24 +103,26 @@ std::optional<engine::Vec2> ScriptedPlayer::StartPoint() const {
 }
 
 std::optional<engine::Vec2> ScriptedPlayer::TouchPoint(const Tile& tile) const {
+    // Where a player aims: the tile's drawn body (its lower part for a long tile, where a hold starts),
+    // near the middle of what the screen shows of it, whatever other tiles' touch boxes lie there.
     const float height = static_cast<float>(tile.Height());
     const float preferred = tile.Y() + std::min(START_HEIGHT * 0.5f, height * 0.5f);
     const float xs[] = {tile.X() + COLUMN * 0.5f, tile.X() + COLUMN * 0.3f, tile.X() + COLUMN * 0.7f};
-    for (float h : HeightsAround(preferred, tile.Y() - 100, tile.Y() + height + 100, 20)) {
+    for (float h : HeightsAround(preferred, tile.Y() + BODY_MARGIN, tile.Y() + height - BODY_MARGIN, 20)) {
         for (float x : xs) {
             const engine::Vec2 p{x, h};
-            if (!tile.HitTest(p.x, p.y) || FirstHit(p) != &tile || StartTileAt(p)) continue;
-            bool alone = true;
-            for (auto* t : field_.ActiveTiles())
-                if (t != &tile && t->HitTest(p.x, p.y)) alone = false;
-            for (auto* t : field_.BonusTiles())
-                if (t != &tile && t->HitTest(p.x, p.y)) alone = false;
-            if (!alone) continue;
+            if (StartTileAt(p)) continue;
             const engine::Vec2 s = FieldToScreen(p);
             if (OnScreen(s)) return s;
         }
     }
     return std::nullopt;
+}
+
+engine::Vec2 ScriptedPlayer::BodyPoint(const Tile& tile, engine::Vec2 fraction) const {
+    const float height = static_cast<float>(tile.Height());
+    return FieldToScreen({tile.X() + std::clamp(fraction.x, 0.0f, 1.0f) * COLUMN,
+                          tile.Y() + std::clamp(fraction.y, 0.0f, 1.0f) * height});
 }
 
 std::optional<engine::Vec2> ScriptedPlayer::WrongColumnPoint() const {

@@ -36,6 +36,8 @@ public:
     static constexpr int DEFAULT_MAX_FRAMES = 60 * 120;
     // Pixels kept clear of the screen's edges when choosing a point.
     static constexpr float EDGE_MARGIN = 4;
+    // Playfield units kept inside a tile's drawn body when choosing where to press it.
+    static constexpr float BODY_MARGIN = 20;
 
     ScriptedPlayer(Nuvo::Keyrun::InGameUIController& field, engine::Vec2 screenPixels,
                    Nuvo::Keyrun::KeyrunGamePlay* game = nullptr);
@@ -64,9 +66,12 @@ public:
 
     // A point on the start tile (where it is now: its own place, or the tile a revive put it on).
     std::optional<engine::Vec2> StartPoint() const;
-    // A point the judging sends to this tile and no other: inside its touch box, off every other tile's
-    // box and the start tile, on screen. None when no such point is on screen now.
+    // Where a player presses the tile: on its drawn body (the lower part of a long tile), off the start
+    // tile, on screen, near the middle of what is shown; other tiles' touch boxes may reach there too.
+    // None when no part of it is on screen now.
     std::optional<engine::Vec2> TouchPoint(const Tile& tile) const;
+    // The screen point at a fraction of the tile's drawn body (0, 0 its bottom-left, 1, 1 its top-right).
+    engine::Vec2 BodyPoint(const Tile& tile, engine::Vec2 fraction) const;
     // A point in the next tile's row, in another column, on no tile: a wrong press.
     std::optional<engine::Vec2> WrongColumnPoint() const;
 

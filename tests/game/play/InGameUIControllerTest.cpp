@@ -312,6 +312,25 @@ TEST_F(InGameUIControllerTest, BonusTilesNeedNoOrderAndAreNeverMissed) {
     EXPECT_EQ(run.state, State::Playing);
 }
 
+TEST_F(InGameUIControllerTest, OfTwoBoxesUnderATouchTheNearestTileIsJudgedWhenNeitherIsNext) {
+    // Tile 0 in column 1 with a diamond in column 3 beside it; tile 1 one row up in column 2, whose box
+    // reaches down and across into the diamond's top-left corner.
+    run.columns = {1, 2};
+    TileData d;
+    field->CreateNewNote(d, 272, -660, 0, 0, 1, 480, true, BonusType::Diamond);
+    run.nextIndex = 1;
+    PlaceTiles(11);
+    const auto* bonus = field->BonusTiles().at(0);
+    const engine::Vec2 corner{bonus->X() + 10, bonus->Y() + 460};
+    ASSERT_TRUE(Tile(1)->HitTest(corner.x, corner.y));
+    ASSERT_TRUE(bonus->HitTest(corner.x, corner.y));
+    run.state = State::Playing;
+    Touch(Screen(corner.x, corner.y));
+    EXPECT_EQ(run.diamonds, 1) << "the diamond the finger is on";
+    EXPECT_FALSE(Tile(1)->GetFinish());
+    EXPECT_EQ(run.state, State::Playing);
+}
+
 TEST_F(InGameUIControllerTest, ListenModeChosenAfterPlacingPressesEveryTile) {
     PlaceTiles(12);
     field->PlayAutoGame();  // the listen button

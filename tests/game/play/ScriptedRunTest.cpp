@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -103,21 +104,34 @@ protected:
     }
 
     void TearDown() override {
+        Unload();
+        WorldFixture::TearDown();
+    }
+
+    // Takes down what Load made.
+    void Unload() {
         if (game) engine::GameObject::Destroy(game->GetGameObject());
         if (sceneParent) engine::GameObject::Destroy(*sceneParent);
         RunFrames(1);
+        game = nullptr;
+        sceneParent = nullptr;
         engine::Camera::SetScreenSize(std::nullopt);
         player.reset();
         field.reset();
         run.reset();
-        WorldFixture::TearDown();
+        cues.clear();
+        played.clear();
+        redTiles.clear();
+        view = RecordingView();
     }
 
-    // The song's tiles on a fresh run engine and playfield, prepared for a run (state Initialized).
-    void Load(const char* storeID) {
+    // The song's tiles on a fresh run engine and playfield, prepared for a run (state Initialized);
+    // a speed modifier above 0 replaces the song's (its run then starts at that speed ratio).
+    void Load(const char* storeID, float speedModifier = 0) {
         song = SaveBinarySongDataSystem::LoadTileDataFromResource(storeID);
         ASSERT_NE(song, nullptr) << "the build bakes songs/" << storeID;
         ASSERT_FALSE(song->titledata.empty());
+        if (speedModifier > 0) song->songDataModel->speedModifier = speedModifier;
         auto level = std::make_shared<LevelDataModel>();
         level->songData = song->songDataModel;
 
@@ -383,6 +397,70 @@ TEST_P(ScriptedRunTest, StartPressesHoldStarMissReviveAndWrongPress) {
     EXPECT_EQ(Score(), scoreAtWrong);
     EXPECT_NEAR(player->HeightAboveBottom(*next), 0, 1) << "the camera brings the next tile back";
     EXPECT_GT(pressed, n);
+}
+
+// Touch boxes reach past a tile into its neighbours' columns and rows, so a press near a tile's edge
+// often lies in the box of the finished tile below or of the next one above too. A player pressing
+// anywhere on the drawn body of the tile to press, its corners included, always presses it: every tap
+// tile over its whole body, every long tile over its lower 700 units (its touch box is 700 units tall
+// plus its speed margin, whatever its length), at speed ratios 1, 1.5 and 2.
+TEST_P(ScriptedRunTest, EveryPressOnTheDrawnBodyOfTheTileToPressCounts) {
+    struct Case {
+        const char* storeID;
+        float ratio;
+    };
+    // Für Elise at its own speed; the slowest song also at 1.5 and 2 times its speed.
+    const Case cases[] = {{"fur_elise", 1}, {"gymnopedie", 1}, {"gymnopedie", 1.5f}, {"gymnopedie", 2}};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> anywhere(0.02f, 0.98f), edge(0.02f, 0.1f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.storeID) + " at " + std::to_string(c.ratio));
+        Unload();
+        ASSERT_NO_FATAL_FAILURE(Load(c.storeID, c.ratio));
+        ASSERT_FLOAT_EQ(game->speedRatio, c.ratio);
+        ASSERT_TRUE(player->WaitStartPressable(120));
+        ASSERT_TRUE(player->TapStart());
+        // One pass of the song but its last tile: the third star's speed-up stays out.
+        const int n = static_cast<int>(song->titledata.size());
+        int overlapped = 0;
+        for (int i = 0; i < n - 1; ++i) {
+            SCOPED_TRACE(i);
+            PlayfieldTile* tile = player->NextTile();
+            ASSERT_NE(tile, nullptr);
+            ASSERT_TRUE(player->WaitTileAt(*tile, 300));
+            // In turn: anywhere on the body; the bottom corner next to the finished tile below; the top
+            // corner next to the tile above (a random corner when that neighbour is not beside it).
+            engine::Vec2 f{anywhere(random), anywhere(random)};
+            if (i % 3 != 0) {
+                const auto& tiles = field->ActiveTiles();
+                const auto self = std::find(tiles.begin(), tiles.end(), tile);
+                ASSERT_NE(self, tiles.end());
+                const bool top = i % 3 == 2;
+                const PlayfieldTile* neighbour = nullptr;
+                if (!top && self != tiles.begin()) neighbour = *(self - 1);
+                if (top && self + 1 != tiles.end()) neighbour = *(self + 1);
+                const int side = neighbour ? static_cast<int>(std::lround((neighbour->X() - tile->X()) / 272)) : 0;
+                const bool right = side == 1 || (side != -1 && random() % 2 == 0);
+                f = {right ? 1 - edge(random) : edge(random), top ? 1 - edge(random) : edge(random)};
+            }
+            if (tile->IsLongNote()) f.y *= std::min(1.0f, 700.0f / static_cast<float>(tile->Height()));
+            const engine::Vec2 at = player->BodyPoint(*tile, f);
+            ASSERT_TRUE(player->OnScreen(at)) << at.x << ", " << at.y << " tile at " << player->HeightAboveBottom(*tile)
+                                              << " height " << tile->Height() << " f " << f.x << ", " << f.y;
+            const engine::Vec2 p = field->ScreenToField(at);
+            for (auto* other : field->ActiveTiles())
+                if (other != tile && other->HitTest(p.x, p.y)) {
+                    ++overlapped;
+                    break;
+                }
+            const int score = Score();
+            player->TapAt(at);
+            ASSERT_TRUE(tile->GetFinish()) << "pressed at (" << f.x << ", " << f.y << ") of its body";
+            EXPECT_EQ(Score(), score + 1);
+            ASSERT_EQ(game->CurrentGameState(), State::Playing);
+        }
+        EXPECT_GE(overlapped, n / 5) << "many presses lay in a neighbour's box too";
+    }
 }
 
 TEST_P(ScriptedRunTest, TilesSitInTheirColumns) {
