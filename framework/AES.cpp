@@ -50,7 +50,8 @@ std::string AES::Decrypt(std::string_view text) {
         if (!Crypto::IsUtf8(plain)) throw CryptoError("The deciphered bytes are not UTF-8 text");
         return plain;
     } catch (const std::exception& e) {
-        VtDebug::LogError(TAG, "Decrypt str: " + std::string(text) + ", Exception: " + e.what());
+        // The text may be a secret that failed to decipher (a wrong key): its size only.
+        VtDebug::LogError(TAG, "Decrypt str: (" + std::to_string(text.size()) + " bytes), Exception: " + e.what());
         return std::string(text);
     }
 }

@@ -10,22 +10,16 @@
 #include "framework/FileHelper.h"
 #include "framework/GlobalContext.h"
 #include "framework/HttpRequest.h"
+#include "framework/ResultParser.h"
 #include "framework/OrderedFields.h"
 #include "framework/Paths.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SafeFile.h"
+#include "platform/engine/WebRequest.h"
 
 namespace Vantor {
-namespace {
-
-bool StartsWith(const std::string& text, const char* prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
-
-}  // namespace
-
 FlightHelper::FlightHelper(int certainFlightNumber) : certainFlightNumber_(certainFlightNumber) {}
 
 std::string FlightHelper::CachePath() {
@@ -45,9 +39,11 @@ std::optional<std::string> FlightHelper::Api() {
             TAG, "The remote-configuration endpoint in the settings cannot be deciphered; no download");
         return std::nullopt;
     }
-    if (!StartsWith(api, "https://") && !StartsWith(api, "http://")) {
-        VtDebug::LogError(
-            TAG, "The remote-configuration endpoint in the settings is not a web address; no download");
+    // The reply decides the game's tunables: only over TLS (or to this device).
+    if (!engine::WebRequest::IsSecureAddress(api)) {
+        VtDebug::LogError(TAG,
+                          "The remote-configuration endpoint in the settings is not a web address this app may "
+                          "use (https, or http to this device); no download");
         return std::nullopt;
     }
     return api;
@@ -80,16 +76,19 @@ void FlightHelper::DownloadFlight(int flightNumber) {
     fields.Set("udid", ApplicationInfo::Udid());
     fields.Set("flight", flight);
     if (env.EnableFlightLastHash()) {
-        // The hash names the cached flight: without the cache a skip reply would leave nothing current.
-        bool cached = FileHelper::IsFileExist(Paths::FlightCacheDirectory(), FILE_NAME);
-        fields.Set("lastUpdateHash", cached ? LastUpdateHash() : std::string());
+        // The hash names the flight in use, and only one read from a cache that parses: without it (no
+        // cache, or a damaged one found only now) a skip reply would leave the run on the shipped default.
+        FlightData();
+        bool current = source_ == Source::Cache || source_ == Source::Download;
+        fields.Set("lastUpdateHash", current ? LastUpdateHash() : std::string());
     }
 
     std::weak_ptr<int> alive = life_;
     HttpRequest::Request(*api, std::move(fields), platform,
                          [this, alive](bool isSuccess, const std::string& result, const std::string& error) {
                              if (alive.lock()) OnFlightDownloaded(isSuccess, result, error);
-                         });
+                         },
+                         MAX_REPLY_BYTES);
 }
 
 void FlightHelper::OnFlightDownloaded(bool isSuccess, const std::string& result, const std::string& error) {
@@ -134,7 +133,7 @@ void FlightHelper::OnFlightDownloaded(bool isSuccess, const std::string& result,
         if (env.IsDebugBuild()) AnswerDebug(true, std::nullopt);
     } catch (const std::exception& e) {
         AnswerDebug(false, std::string(e.what()));
-        VtDebug::LogErrorFormat(TAG, "Flight download failed, result = {0}, error = {1}", result,
+        VtDebug::LogErrorFormat(TAG, "Flight download failed, result = {0}, error = {1}", ResultParser::Excerpt(result),
                                 std::string(e.what()));
     }
 }

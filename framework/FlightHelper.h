@@ -31,6 +31,8 @@ public:
     // Followed directly by the app's version text.
     static constexpr const char* DOWNLOAD_FLIGHT_NUMBER_KEY = "Vantor_DOWNLOAD_FLIGHT_NUMBER";
     // A reply holding this text means the cache is current (only with the settings' enableFlightLastHash).
+    // Largest reply accepted; the shipped flight is a few kilobytes.
+    static constexpr size_t MAX_REPLY_BYTES = 8 * 1024 * 1024;
     static constexpr const char* SKIP_REPLY = "{\"status\":\"skip\"}";
 
     using Tables = FlightServerResponseParser::Tables;

@@ -39,9 +39,17 @@ bool IsUpper(unsigned char c) {
     return c >= 'A' && c <= 'Z';
 }
 
-engine::Routine SendForm(std::string api, OrderedFields fields, HttpRequest::HttpResponseCallback callback) {
+// Answers a request that never went out, at the next frame.
+void AnswerLater(const HttpRequest::HttpResponseCallback& callback, const std::string& error) {
+    VtDebug::LogError(HttpRequest::TAG, error);
+    if (callback) engine::MainThread::Post([callback, error] { callback(false, std::string(), "0:" + error); });
+}
+
+engine::Routine SendForm(std::string api, OrderedFields fields, HttpRequest::HttpResponseCallback callback,
+                         size_t maxReplyBytes) {
     auto request = engine::WebRequest::PostForm(api, fields.Items());
     request->SetTimeout(HttpRequest::TimeoutSeconds());
+    request->SetMaxBytes(maxReplyBytes);
     request->Send();
     co_await request;
 
@@ -103,7 +111,11 @@ void HttpRequest::SetTimeoutOverride(std::optional<double> seconds) {
 }
 
 void HttpRequest::Request(const std::string& api, OrderedFields fields, const PlatformData& platform,
-                          HttpResponseCallback callback) {
+                          HttpResponseCallback callback, size_t maxReplyBytes) {
+    if (!engine::WebRequest::IsSecureAddress(api)) {
+        AnswerLater(callback, engine::WebRequest::InsecureAddressError(api));
+        return;
+    }
     fields.Remove(HASH_FIELD);
     fields.Remove(PUBLIC_KEY_FIELD);
     fields.Set(PUBLIC_KEY_FIELD, platform.publicKey);
@@ -115,15 +127,15 @@ void HttpRequest::Request(const std::string& api, OrderedFields fields, const Pl
     }
     fields.Set(HASH_FIELD, hash);
 
+    static const std::string NO_ROOT = "No root object to send requests";
     engine::Component* host = Host();
     if (!host || !host->GetGameObject().ActiveInHierarchy()) {
-        VtDebug::LogError(TAG, "No root object to send requests");
-        if (callback)
-            engine::MainThread::Post(
-                [callback] { callback(false, std::string(), "0:No root object to send requests"); });
+        AnswerLater(callback, NO_ROOT);
         return;
     }
-    host->StartCoroutine(SendForm(api, std::move(fields), std::move(callback)));
+    // The root may still refuse the task (being destroyed): the caller hears of it all the same.
+    if (host->StartCoroutine(SendForm(api, std::move(fields), callback, maxReplyBytes)) == 0)
+        AnswerLater(callback, NO_ROOT);
 }
 
 }  // namespace Vantor

@@ -1,12 +1,25 @@
 #pragma once
 // Paths of the maker's web services. Paths of the web-service server follow its address (the settings'
-// webServiceUrl, which ends with "/"); the log-server path follows the settings' logServerUrl. The
+// webServiceUrl, joined by Join); the log-server path follows the settings' logServerUrl. The
 // remote-configuration endpoint is a whole address kept enciphered in the settings (flightApi). Every
 // call is a signed form POST (HttpRequest) answered in the reply envelope, except the table editor's
 // view page, a plain GET with query keys.
+#include <string>
+#include <string_view>
+
 namespace Vantor {
 
 struct MakerEndpoints {
+    // A server's base address and a path, with exactly one "/" between them whether or not the base ends
+    // with one or the path begins with one. An empty base gives the path alone (a relative address,
+    // which the client refuses to send to).
+    static std::string Join(std::string_view base, std::string_view path) {
+        if (base.empty()) return std::string(path);
+        while (!base.empty() && base.back() == '/') base.remove_suffix(1);
+        while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+        return std::string(base) + "/" + std::string(path);
+    }
+
     // Device account and shared user data.
     static constexpr const char* AUTHENTICATION_CREATE_WITH_UDID = "vantorAuthentication/createWithUdid.php";
     static constexpr const char* AUTHENTICATION_LOGIN_WITH_UDID = "vantorAuthentication/loginWithUdid.php";

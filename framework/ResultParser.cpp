@@ -28,7 +28,7 @@ std::string ErrorMember(const Json& error, const char* name) {
 }
 
 void LogParseFailure(std::string_view response, const std::string& error) {
-    VtDebug::LogError(ResultParser::TAG, "Parse server result failed: response = " + std::string(response) +
+    VtDebug::LogError(ResultParser::TAG, "Parse server result failed: response = " + ResultParser::Excerpt(response) +
                                              ", error = " + error);
 }
 
@@ -39,6 +39,11 @@ const Json& ResultMember(const Json& envelope) {
 }
 
 }  // namespace
+
+std::string ResultParser::Excerpt(std::string_view body) {
+    if (body.size() <= LOG_EXCERPT_BYTES) return std::string(body);
+    return std::string(body.substr(0, LOG_EXCERPT_BYTES)) + "... (" + std::to_string(body.size()) + " bytes)";
+}
 
 void ResultParser::Fill(HttpRequestResult& record, bool isSuccess, std::string_view result,
                         std::string_view error) {

@@ -18,6 +18,11 @@ namespace Vantor {
 class ResultParser {
 public:
     static constexpr const char* TAG = "Server";
+    // Longest part of a reply body a log line shows.
+    static constexpr size_t LOG_EXCERPT_BYTES = 200;
+    // The body as a log line may show it: whole when short, else its first LOG_EXCERPT_BYTES bytes
+    // followed by "... (N bytes)".
+    static std::string Excerpt(std::string_view body);
 
     // A T (a HttpRequestResult subtype) from the three values of the completion callback, unchanged.
     // isSuccess is true only for a reply with "status", "result" and "timestamp" and "status" "ok".

@@ -4,6 +4,7 @@
 
 #include "framework/FileHelper.h"
 #include "framework/GlobalContext.h"
+#include "framework/MakerEndpoints.h"
 #include "framework/Paths.h"
 #include "framework/VtDebug.h"
 #include "platform/engine/Application.h"
@@ -35,7 +36,7 @@ void FlightHtmlHelper::PostFailure(unsigned ticket) {
 }
 
 std::string FlightHtmlHelper::ViewPageAddress() {
-    return GlobalContext::Environment().webServiceUrl + VIEW_PAGE;
+    return MakerEndpoints::Join(GlobalContext::Environment().webServiceUrl, VIEW_PAGE);
 }
 
 bool FlightHtmlHelper::IsValidPassword(std::string_view password) {

@@ -7,6 +7,7 @@
 #include "framework/BasePopup.h"
 #include "framework/GlobalContext.h"
 #include "framework/HttpRequest.h"
+#include "framework/ResultParser.h"
 #include "framework/MakerEndpoints.h"
 #include "framework/VtDebug.h"
 #include "platform/engine/Application.h"
@@ -68,7 +69,7 @@ void AppUpdateHelper::CheckAppUpdateWithCustomPopup(engine::Ref<BasePopup> optio
     forceUpdateTemplateCache_ = std::move(forceUpdateTemplate);
     onCheckDoneCallback_ = std::move(callback);
     const auto& env = GlobalContext::Environment();
-    HttpRequest::Request(env.webServiceUrl + MakerEndpoints::FLIGHTS_GET_DATA, RequestFields(),
+    HttpRequest::Request(MakerEndpoints::Join(env.webServiceUrl, MakerEndpoints::FLIGHTS_GET_DATA), RequestFields(),
                          env.CurrentPlatform(),
                          [](bool isSuccess, const std::string& result, const std::string& error) {
                              if (!Exists()) return;
@@ -219,7 +220,7 @@ void AppUpdateHelper::OnReply(bool isSuccess, const std::string& result, const s
     result_ = AppUpdateResult::CheckNotDone;
     if (!isSuccess) {
         VtDebug::LogError(
-            TAG, engine::Format("Check app update failed: result = {0}, error = {1}", result, error));
+            TAG, engine::Format("Check app update failed: result = {0}, error = {1}", ResultParser::Excerpt(result), error));
     } else {
         bool noValidAppName = false;
         std::string parseError;
@@ -229,10 +230,10 @@ void AppUpdateHelper::OnReply(bool isSuccess, const std::string& result, const s
             Decide(*record);
         } else if (noValidAppName) {
             VtDebug::LogError(TAG,
-                              engine::Format("No valid AppName, result = {0}, error = {1}", result, error));
+                              engine::Format("No valid AppName, result = {0}, error = {1}", ResultParser::Excerpt(result), error));
         } else {
             VtDebug::LogError(
-                TAG, engine::Format("Check app update error, result = {0}, error = {1}", result, parseError));
+                TAG, engine::Format("Check app update error, result = {0}, error = {1}", ResultParser::Excerpt(result), parseError));
         }
     }
     Prompt();

@@ -1,5 +1,6 @@
 #include "framework/online/GeoHelper.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "framework/GlobalContext.h"
@@ -15,6 +16,10 @@ namespace Vantor {
 
 std::string GeoHelper::CachedCountryCode() { return engine::Prefs::GetString(CACHED_COUNTRY_CODE_KEY); }
 
+bool GeoHelper::IsCountryCode(std::string_view code) {
+    return code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
 void GeoHelper::GetCounrtyCode(OnGetCountryCodeCallback callback) {
     const std::string cached = CachedCountryCode();
     if (!cached.empty()) {
@@ -23,13 +28,14 @@ void GeoHelper::GetCounrtyCode(OnGetCountryCodeCallback callback) {
     }
     onGetCountryCodeCallback_ = std::move(callback);
     const auto& env = GlobalContext::Environment();
-    HttpRequest::Request(env.webServiceUrl + MakerEndpoints::PLATFORM_COUNTRY_WITH_IP, RequestFields(),
+    HttpRequest::Request(MakerEndpoints::Join(env.webServiceUrl, MakerEndpoints::PLATFORM_COUNTRY_WITH_IP), RequestFields(),
                          env.CurrentPlatform(),
                          [](bool isSuccess, const std::string& result, const std::string& error) {
                              // A reply that outlived a reset of the services belongs to nobody.
                              if (!Exists()) return;
                              Instance()->OnReply(isSuccess, result, error);
-                         });
+                         },
+                         MAX_REPLY_BYTES);
 }
 
 OrderedFields GeoHelper::RequestFields() {
@@ -56,11 +62,16 @@ void GeoHelper::OnReply(bool isSuccess, const std::string& result, const std::st
         failure = "the result has no countryCode text";
     } else {
         code = (*dict)["countryCode"].get<std::string>();
-        // An empty code would be kept for good and never asked again.
-        if (code.empty()) failure = "the countryCode is empty";
+        // The code is kept for good: an empty one would never be asked again, a long one would ride along
+        // in every preferences save.
+        if (code.empty()) {
+            failure = "the countryCode is empty";
+        } else if (!IsCountryCode(code)) {
+            failure = "the countryCode is not two capital letters";
+        }
     }
     if (!failure.empty()) {
-        VtDebug::LogError(TAG, engine::Format("Get country code failed, result = {0}, error = {1}", result, failure));
+        VtDebug::LogError(TAG, engine::Format("Get country code failed, result = {0}, error = {1}", ResultParser::Excerpt(result), failure));
         Answer("");
         return;
     }

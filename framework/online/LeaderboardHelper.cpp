@@ -9,6 +9,7 @@
 #include "framework/ApplicationInfo.h"
 #include "framework/GlobalContext.h"
 #include "framework/HttpRequest.h"
+#include "framework/ResultParser.h"
 #include "framework/MakerEndpoints.h"
 #include "framework/ParseApi.h"
 #include "framework/VtDebug.h"
@@ -91,7 +92,7 @@ OrderedFields LeaderboardHelper::BaseFields() const {
 void LeaderboardHelper::Send(const char* path, OrderedFields fields,
                              std::function<void(bool, const std::string&, const std::string&)> reply) {
     std::weak_ptr<int> life = life_;
-    HttpRequest::Request(GlobalContext::Environment().webServiceUrl + path, std::move(fields), platform_,
+    HttpRequest::Request(MakerEndpoints::Join(GlobalContext::Environment().webServiceUrl, path), std::move(fields), platform_,
                          [life, reply = std::move(reply)](bool isSuccess, const std::string& result,
                                                           const std::string& error) {
                              // A reply that outlived a reset of the services belongs to nobody.
@@ -180,7 +181,7 @@ void LeaderboardHelper::OnDownloadReply(Kind kind, bool isSuccess, const std::st
                                           : kind == Kind::Daily ? dailyCallback_
                                                                 : weeklyCallback_;
     if (!isSuccess) {
-        VtDebug::LogWarningFormat(TAG, "Leaderboard download failed, result = {0}, error = {1}", result, error);
+        VtDebug::LogWarningFormat(TAG, "Leaderboard download failed, result = {0}, error = {1}", ResultParser::Excerpt(result), error);
         if (callback) callback(LeaderboardDataList(), error);
         return;
     }
@@ -236,7 +237,7 @@ LeaderboardDataList LeaderboardHelper::ParseLeaderboardScores(const std::string&
             list.dataList.push_back(std::move(entry));
         }
     } catch (const std::exception& e) {
-        VtDebug::LogWarningFormat(TAG, "Leaderboard parse failed, result = {0}, error = {1}", text,
+        VtDebug::LogWarningFormat(TAG, "Leaderboard parse failed, result = {0}, error = {1}", ResultParser::Excerpt(text),
                                   std::string(e.what()));
     }
     return list;

@@ -36,7 +36,7 @@ std::string Lower(std::string text) {
 void RedeemCreditHelper::GetRedeemCredit(OnRedeemCreditCallback callback) {
     onRedeemCreditCallback_ = std::move(callback);
     const auto& env = GlobalContext::Environment();
-    HttpRequest::Request(env.webServiceUrl + MakerEndpoints::PLATFORM_REDEEM_CREDITS, RequestFields(),
+    HttpRequest::Request(MakerEndpoints::Join(env.webServiceUrl, MakerEndpoints::PLATFORM_REDEEM_CREDITS), RequestFields(),
                          env.CurrentPlatform(),
                          [](bool isSuccess, const std::string& result, const std::string& error) {
                              if (!Exists()) return;
@@ -59,7 +59,7 @@ void RedeemCreditHelper::OnReply(bool isSuccess, const std::string& result, cons
     };
     if (!isSuccess) {
         VtDebug::LogError(TAG,
-                          engine::Format("Redeem credit failed: result = {0}, error = {1}", result, error));
+                          engine::Format("Redeem credit failed: result = {0}, error = {1}", ResultParser::Excerpt(result), error));
         answer("", 0, "");
         return;
     }
@@ -85,7 +85,7 @@ void RedeemCreditHelper::OnReply(bool isSuccess, const std::string& result, cons
             answer(type, *amount, metaData);
         }
     } catch (const std::exception& e) {
-        VtDebug::LogError(TAG, engine::Format("Parse redeem credit failed: result = {0}, error = {1}", result,
+        VtDebug::LogError(TAG, engine::Format("Parse redeem credit failed: result = {0}, error = {1}", ResultParser::Excerpt(result),
                                               std::string(e.what())));
         answer("", 0, "");
     }

@@ -6,6 +6,7 @@
 
 #include "framework/GlobalContext.h"
 #include "framework/HttpRequest.h"
+#include "framework/ResultParser.h"
 #include "framework/MakerEndpoints.h"
 #include "framework/VtDebug.h"
 #include "platform/engine/Format.h"
@@ -16,23 +17,24 @@ namespace Vantor {
 void ServerTimeHelper::GetServerTime(OnServerTimeSyncedCallback callback) {
     if (callback) onServerTimeSyncedCallback_.push_back(std::move(callback));
     const auto& env = GlobalContext::Environment();
-    HttpRequest::Request(env.webServiceUrl + MakerEndpoints::PLATFORM_SERVER_TIMESTAMP, OrderedFields{},
+    HttpRequest::Request(MakerEndpoints::Join(env.webServiceUrl, MakerEndpoints::PLATFORM_SERVER_TIMESTAMP), OrderedFields{},
                          env.CurrentPlatform(),
                          [](bool isSuccess, const std::string& result, const std::string& error) {
                              // A reply that outlived a reset of the services belongs to nobody.
                              if (!Exists()) return;
                              Instance()->OnReply(isSuccess, result, error);
-                         });
+                         },
+                         MAX_REPLY_BYTES);
 }
 
 void ServerTimeHelper::OnReply(bool isSuccess, const std::string& result, const std::string& error) {
     if (!isSuccess) {
-        VtDebug::LogError(TAG, engine::Format("Get server time failed: result = {0}, error = {1}", result, error));
+        VtDebug::LogError(TAG, engine::Format("Get server time failed: result = {0}, error = {1}", ResultParser::Excerpt(result), error));
         return;
     }
     auto timestamp = ParseTimestamp(result);
     if (!timestamp) {
-        VtDebug::LogError(TAG, engine::Format("Parse server time failed: result = {0}, error = {1}", result,
+        VtDebug::LogError(TAG, engine::Format("Parse server time failed: result = {0}, error = {1}", ResultParser::Excerpt(result),
                                               "no timestamp in the reply"));
         return;
     }
@@ -46,10 +48,10 @@ void ServerTimeHelper::OnReply(bool isSuccess, const std::string& result, const 
         try {
             callback();
         } catch (const std::exception& e) {
-            VtDebug::LogError(TAG, engine::Format("Parse server time failed: result = {0}, error = {1}", result,
+            VtDebug::LogError(TAG, engine::Format("Parse server time failed: result = {0}, error = {1}", ResultParser::Excerpt(result),
                                                   std::string(e.what())));
         } catch (...) {
-            VtDebug::LogError(TAG, engine::Format("Parse server time failed: result = {0}, error = {1}", result,
+            VtDebug::LogError(TAG, engine::Format("Parse server time failed: result = {0}, error = {1}", ResultParser::Excerpt(result),
                                                   "unknown failure in a callback"));
         }
     }

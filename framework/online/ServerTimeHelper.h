@@ -4,6 +4,7 @@
 // runs on the engine's real-time clock. Callbacks of every call made since the last good reply wait
 // together and all run, in call order, on the next good reply; a failed or unreadable reply keeps them
 // waiting. Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,6 +20,8 @@ namespace Vantor {
 class ServerTimeHelper : public Singleton<ServerTimeHelper> {
 public:
     static constexpr const char* TAG = "ServerTime";
+    // The reply is one short line of text.
+    static constexpr size_t MAX_REPLY_BYTES = 16 * 1024;
 
     using OnServerTimeSyncedCallback = std::function<void()>;
 

@@ -55,7 +55,7 @@ HttpRequest::HttpResponseCallback Route(Method method) {
 
 void Send(const char* path, OrderedFields fields, HttpRequest::HttpResponseCallback callback) {
     const auto& env = GlobalContext::Environment();
-    HttpRequest::Request(env.webServiceUrl + path, std::move(fields), env.CurrentPlatform(), std::move(callback));
+    HttpRequest::Request(MakerEndpoints::Join(env.webServiceUrl, path), std::move(fields), env.CurrentPlatform(), std::move(callback));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 void Send(const char* path, OrderedFields fields, void (VtMultiplayer::*method)(bool, const std::string&,
                                                                                 const std::string&)) {
     const auto& env = GlobalContext::Environment();
-    HttpRequest::Request(env.webServiceUrl + path, std::move(fields), env.CurrentPlatform(),
+    HttpRequest::Request(MakerEndpoints::Join(env.webServiceUrl, path), std::move(fields), env.CurrentPlatform(),
                          [method](bool isSuccess, const std::string& result, const std::string& error) {
                              // A reply that outlived a reset of the services belongs to nobody.
                              if (!VtMultiplayer::Exists()) return;

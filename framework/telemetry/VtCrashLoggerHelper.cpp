@@ -40,7 +40,7 @@ void VtCrashLoggerHelper::Initialize() {
 }
 
 std::string VtCrashLoggerHelper::SubmitApi() {
-    return GlobalContext::Environment().webServiceUrl + MakerEndpoints::PLATFORM_SUBMIT_CRASH_LOG;
+    return MakerEndpoints::Join(GlobalContext::Environment().webServiceUrl, MakerEndpoints::PLATFORM_SUBMIT_CRASH_LOG);
 }
 
 OrderedFields VtCrashLoggerHelper::GenerateParameter(const std::string& text) {

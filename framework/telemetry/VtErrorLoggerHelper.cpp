@@ -56,7 +56,7 @@ void VtErrorLoggerHelper::Initialize() {
 }
 
 std::string VtErrorLoggerHelper::SubmitApi() {
-    return GlobalContext::Environment().webServiceUrl + MakerEndpoints::PLATFORM_SUBMIT_ERROR_LOG;
+    return MakerEndpoints::Join(GlobalContext::Environment().webServiceUrl, MakerEndpoints::PLATFORM_SUBMIT_ERROR_LOG);
 }
 
 std::string VtErrorLoggerHelper::DeviceText() const {

@@ -116,9 +116,7 @@ std::string VtLogsHelper::FileNameOf(int id) {
 }
 
 std::string VtLogsHelper::LogServerApi() {
-    std::string base = GlobalContext::Environment().logServerUrl;
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    return base + MakerEndpoints::LOG_SERVER_LOG_TO_SQL;
+    return MakerEndpoints::Join(GlobalContext::Environment().logServerUrl, MakerEndpoints::LOG_SERVER_LOG_TO_SQL);
 }
 
 OrderedFields VtLogsHelper::CreateVtLogsBasicParameters() {

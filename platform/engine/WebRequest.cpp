@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "platform/engine/FrameHooks.h"
 #include "platform/engine/Log.h"
@@ -34,6 +36,10 @@ struct WebRequest::Transfer {
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
         auto* req = static_cast<WebRequest*>(user);
         size_t n = size * count;
+        if (req->maxBytes_ > 0 && n > req->maxBytes_ - std::min(req->maxBytes_, req->body_.size())) {
+            req->tooLarge_ = true;
+            return 0;  // curl ends the transfer with a write error
+        }
         req->body_.insert(req->body_.end(), data, data + n);
         return n;
     }
@@ -43,7 +49,13 @@ struct WebRequest::Transfer {
         return n;
     }
     static int OnProgress(void* user, curl_off_t dlTotal, curl_off_t, curl_off_t, curl_off_t) {
-        if (dlTotal > 0) static_cast<WebRequest*>(user)->expectedBytes_ = dlTotal;
+        auto* req = static_cast<WebRequest*>(user);
+        if (dlTotal > 0) req->expectedBytes_ = dlTotal;
+        // A reply that announces more than the limit is not worth receiving.
+        if (req->maxBytes_ > 0 && dlTotal > 0 && static_cast<uint64_t>(dlTotal) > req->maxBytes_) {
+            req->tooLarge_ = true;
+            return 1;
+        }
         return 0;
     }
 };
@@ -55,6 +67,7 @@ struct State {
     std::vector<std::shared_ptr<WebRequest>> active;
     bool pumping = false;
     bool hookRegistered = false;
+    std::optional<std::string> caFile;  // tests only
 };
 
 void ResetState();
@@ -75,6 +88,7 @@ void ResetState() {
     auto requests = s.active;
     for (auto& r : requests) r->Abort();
     s.active.clear();
+    s.caFile.reset();
     if (s.multi) {
         curl_multi_cleanup(s.multi);
         s.multi = nullptr;
@@ -109,6 +123,56 @@ bool HasControlBreak(std::string_view s) {
     return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
+// The scheme and host of an absolute address as curl reads it (lower-case scheme; an IPv6 host in
+// brackets); nothing when curl cannot read it as one.
+struct SchemeHost {
+    std::string scheme;
+    std::string host;
+};
+
+std::optional<SchemeHost> ParseSchemeHost(std::string_view url) {
+    if (url.empty() || url.find('\0') != std::string_view::npos) return std::nullopt;
+    CURLU* u = curl_url();
+    if (!u) return std::nullopt;
+    std::optional<SchemeHost> out;
+    if (curl_url_set(u, CURLUPART_URL, std::string(url).c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+            out = SchemeHost{scheme, host};
+            std::transform(out->scheme.begin(), out->scheme.end(), out->scheme.begin(),
+                           [](unsigned char c) { return char(std::tolower(c)); });
+            std::transform(out->host.begin(), out->host.end(), out->host.begin(),
+                           [](unsigned char c) { return char(std::tolower(c)); });
+        }
+        curl_free(scheme);
+        curl_free(host);
+    }
+    curl_url_cleanup(u);
+    return out;
+}
+
+// 127.0.0.0/8 in dotted form, localhost, or the IPv6 loopback.
+bool IsLoopbackHost(std::string_view host) {
+    if (host == "localhost" || host == "[::1]") return true;
+    if (host.substr(0, 4) != "127.") return false;
+    int parts = 0;
+    size_t at = 0;
+    while (at <= host.size()) {
+        size_t dot = host.find('.', at);
+        std::string_view part = host.substr(at, dot == std::string_view::npos ? std::string_view::npos : dot - at);
+        if (part.empty() || part.size() > 3 ||
+            !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+            std::stoi(std::string(part)) > 255)
+            return false;
+        ++parts;
+        if (dot == std::string_view::npos) break;
+        at = dot + 1;
+    }
+    return parts == 4;
+}
+
 }  // namespace
 
 WebRequest::WebRequest(std::string method, std::string url)
@@ -129,6 +193,20 @@ std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, 
     req->requestBody_ = std::move(body);
     req->SetHeader("Content-Type", std::move(contentType));
     return req;
+}
+
+bool WebRequest::IsSecureAddress(std::string_view url) {
+    auto parsed = ParseSchemeHost(url);
+    if (!parsed || parsed->host.empty()) return false;
+    if (parsed->scheme == "https") return true;
+    return parsed->scheme == "http" && IsLoopbackHost(parsed->host);
+}
+
+std::string WebRequest::InsecureAddressError(std::string_view url) {
+    auto parsed = ParseSchemeHost(url);
+    std::string shown = parsed ? parsed->scheme + "://" + parsed->host
+                               : (url.empty() ? std::string("an empty address") : std::string("a relative address"));
+    return "Refused to send to " + shown + ": only https, or http to this device, is allowed";
 }
 
 std::string WebRequest::EncodeForm(const Fields& fields) {
@@ -163,6 +241,16 @@ void WebRequest::SetTimeout(double seconds) {
     }
     timeoutSeconds_ = (std::isfinite(seconds) && seconds > 0) ? seconds : 0;
 }
+
+void WebRequest::SetMaxBytes(size_t bytes) {
+    if (sent_) {
+        Log::Warning("WebRequest: SetMaxBytes after Send is ignored (" + url_ + ")");
+        return;
+    }
+    maxBytes_ = bytes;
+}
+
+void WebRequest::SetCaFileOverride(std::optional<std::string> path) { TheState().caFile = std::move(path); }
 
 void WebRequest::SetHeader(std::string name, std::string value) {
     if (sent_) {
@@ -208,7 +296,10 @@ void WebRequest::Send() {
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // A redirect never leaves https: libcurl would send a POST's form again in the clear on 307/308.
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR,
+                         StartsWithIgnoreCase(url_, "https:") ? "https" : "http,https");
+        if (s.caFile) curl_easy_setopt(e, CURLOPT_CAINFO, s.caFile->c_str());
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(e, CURLOPT_USERAGENT, "keyrun/" KEYRUN_VERSION);
@@ -304,7 +395,13 @@ void WebRequest::Finish(int curlCode, const std::string& detail) {
     }
     Detach();
     done_ = true;
-    if (curlCode != CURLE_OK) {
+    if (tooLarge_) {
+        transportFailed_ = true;
+        error_ = TOO_LARGE_ERROR + std::to_string(maxBytes_) + " bytes";
+    } else if (curlCode == CURLE_UNSUPPORTED_PROTOCOL && statusCode_ >= 300 && statusCode_ <= 399) {
+        transportFailed_ = true;
+        error_ = INSECURE_REDIRECT_ERROR;
+    } else if (curlCode != CURLE_OK) {
         transportFailed_ = true;
         timedOut_ = curlCode == CURLE_OPERATION_TIMEDOUT;
         error_ = !detail.empty() ? detail : curl_easy_strerror(static_cast<CURLcode>(curlCode));

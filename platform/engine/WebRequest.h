@@ -16,7 +16,10 @@
 //   inside Send(), also for a request that fails at once (bad address, unsupported scheme).
 // - Abort() and ResetWorld() end requests without running their callbacks.
 // - TLS certificates and host names are always verified (libcurl's defaults, never turned off).
-// - Schemes: http and https; file as well (local copies). Redirects are followed (http/https only).
+// - Schemes: http and https; file as well (local copies). Redirects are followed (http/https only),
+//   and never from https to anything else: an https request stays https to the end.
+// - SetMaxBytes caps the reply body; a longer reply (or one announcing more) ends the transfer as a
+//   network error with TOO_LARGE_ERROR's text.
 //
 // Results, valid once IsDone():
 // - Succeeded(): no transport error and a 2xx status (for file: no transport error).
@@ -30,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,6 +50,9 @@ public:
 
     static constexpr const char* FORM_CONTENT_TYPE = "application/x-www-form-urlencoded";
     static constexpr const char* ABORTED_ERROR = "Request aborted";
+    // Error() of a reply past SetMaxBytes: this text, then the limit and " bytes".
+    static constexpr const char* TOO_LARGE_ERROR = "The reply is larger than ";
+    static constexpr const char* INSECURE_REDIRECT_ERROR = "Refused a redirect to a scheme this request may not use";
 
     static std::shared_ptr<WebRequest> Get(std::string url);
     // Fields go out in the given order as "name=value&..." with application/x-www-form-urlencoded
@@ -53,6 +60,12 @@ public:
     static std::shared_ptr<WebRequest> PostForm(std::string url, const Fields& fields);
     // A POST of raw bytes with the given content type.
     static std::shared_ptr<WebRequest> Post(std::string url, std::string body, std::string contentType);
+
+    // Whether an address may carry secrets or be trusted for outside bytes: an absolute https address
+    // with a host, or plain http to a loopback host (localhost, 127.x.x.x, [::1]).
+    static bool IsSecureAddress(std::string_view url);
+    // The error text for an address IsSecureAddress refuses (its scheme and host only, no path or query).
+    static std::string InsecureAddressError(std::string_view url);
 
     // Letters, digits and "-._~" stay; a space becomes '+'; every other byte becomes %XX (upper case).
     static std::string EncodeForm(const Fields& fields);
@@ -64,6 +77,8 @@ public:
     // --- Before Send() ---
     // Whole-request time-out in seconds (connecting included); 0 means none. Default none.
     void SetTimeout(double seconds);
+    // Largest reply body accepted, in bytes; 0 means no limit. Default none.
+    void SetMaxBytes(size_t bytes);
     // Adds a request header. A name or value holding CR, LF or NUL (or a name holding ':') is refused
     // with a warning, so outside text can never inject headers.
     void SetHeader(std::string name, std::string value);
@@ -80,6 +95,7 @@ public:
     const std::string& Url() const { return url_; }
     const std::string& Method() const { return method_; }
     double Timeout() const { return timeoutSeconds_; }
+    size_t MaxBytes() const { return maxBytes_; }
     bool IsSent() const { return sent_; }
     bool IsDone() const { return done_; }
     bool IsAborted() const { return aborted_; }
@@ -89,6 +105,7 @@ public:
     bool IsNetworkError() const { return done_ && transportFailed_; }
     bool IsHttpError() const;
     bool IsTimedOut() const { return done_ && timedOut_; }
+    bool IsTooLarge() const { return done_ && tooLarge_; }
     long StatusCode() const { return statusCode_; }
     const std::string& Error() const { return error_; }
     const std::vector<uint8_t>& Body() const { return body_; }
@@ -111,6 +128,10 @@ public:
     // Advances every transfer and completes finished ones. The EarlyUpdate frame hook calls this.
     static void PumpAll();
 
+    // Tests: an extra certificate authority file to trust (a loopback TLS server's own certificate);
+    // undone by ResetWorld.
+    static void SetCaFileOverride(std::optional<std::string> path);
+
 private:
     struct Transfer;
     friend struct Transfer;
@@ -132,6 +153,8 @@ private:
     bool aborted_ = false;
     bool transportFailed_ = false;
     bool timedOut_ = false;
+    bool tooLarge_ = false;
+    size_t maxBytes_ = 0;
     bool httpScheme_ = true;
     long statusCode_ = 0;
     int64_t expectedBytes_ = -1;

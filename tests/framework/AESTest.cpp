@@ -70,7 +70,10 @@ TEST_F(AESTest, UndecipherableTextsComeBackUnchangedWithAnErrorLine) {
          {std::string(R"({"plain":"json"})"), std::string("QUJD"), other, std::string("not base64 at all")}) {
         LogLines().Clear();
         EXPECT_EQ(AES::Decrypt(text), text);
-        EXPECT_TRUE(Logged("Encryption> Decrypt str: " + text + ", Exception: ")) << text;
+        // The size only: an undecipherable text may be a secret (the endpoint address, a save text).
+        EXPECT_TRUE(Logged("Encryption> Decrypt str: (" + std::to_string(text.size()) + " bytes), Exception: "))
+            << text;
+        EXPECT_FALSE(LogLines().Contains(text)) << text;
     }
 }
 

@@ -119,7 +119,8 @@ TEST_F(FileHelperTest, SaveMakesMissingFoldersAndReplacesTheFile) {
 TEST_F(FileHelperTest, APlainFileReadWithDecipheringComesBackUnchanged) {
     WriteRaw(dir_ + "/saveData", R"({"_a":3})");
     EXPECT_EQ(FileHelper::LoadFile(dir_, "saveData", true), R"({"_a":3})");
-    EXPECT_TRUE(ErrorLogged("Encryption> Decrypt str: {\"_a\":3}, Exception: "));
+    EXPECT_TRUE(ErrorLogged("Encryption> Decrypt str: (8 bytes), Exception: "));
+    EXPECT_FALSE(LogLines().Contains(R"({"_a":3})"));
 }
 
 TEST_F(FileHelperTest, ByteOrderMarksAreDetected) {

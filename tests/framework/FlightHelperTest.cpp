@@ -371,6 +371,42 @@ TEST_F(FlightHelperTest, BadDownloadsFallBackToTheCacheOrTheShippedFlight) {
     }
 }
 
+TEST_F(FlightHelperTest, ADamagedCacheIsNotNamedByTheHashSoASkipCannotKeepTheRunOnTheShippedFlight) {
+    lastHash_ = true;
+    ApplySettings();
+    // The previous run cached flight 7; the cache was damaged since, its hash is still stored.
+    ASSERT_TRUE(engine::SafeFile::Write(CachePath(), "{\"status\":\"ok\",\"res"));
+    engine::Prefs::SetString(FlightHelper::LAST_UPDATE_HASH_KEY, "hash-7");
+    server_.OnCall(ENDPOINT, [](const MakerCall& call) {
+        if (call.Field("lastUpdateHash") == "hash-7") return FakeMakerServer::Raw(R"({"status":"skip"})");
+        return FakeMakerServer::Result(FlightResult(8, "whole flight", "hash-8"));
+    });
+    StartAndDownload();
+    EXPECT_EQ(server_.LastCall().Field("lastUpdateHash"), "");
+    EXPECT_EQ(Source(), "whole flight");
+    EXPECT_EQ(Flight().LoadedFlightNumber(), 8);
+    EXPECT_EQ(Flight().LastUpdateHash(), "hash-8");
+}
+
+TEST_F(FlightHelperTest, AHugeReplyIsRefusedAndLoggedOnlyInPart) {
+    std::string huge = FakeMakerServer::Result(FlightResult(9, "huge")).body;
+    huge.insert(huge.size() - 1, ",\"padding\":\"" + std::string(FlightHelper::MAX_REPLY_BYTES, 'p') + "\"");
+    const std::string damaged = "not a flight " + std::string(100000, 'd');
+    for (const std::string& reply : {huge, damaged}) {
+        Restart();
+        LogLines().Clear();
+        server_.OnCall(ENDPOINT, FakeMakerServer::Raw(reply));
+        StartAndDownload();
+        EXPECT_EQ(Source(), "shipped");
+        EXPECT_FALSE(engine::SafeFile::Exists(CachePath()));
+        size_t logged = 0;
+        for (const auto& entry : LogLines().Entries()) logged += entry.message.size();
+        EXPECT_LT(logged, 20000u) << "the reply went to the log";
+    }
+    EXPECT_TRUE(LogLines().Contains("Flight> Flight download failed, result = not a flight ddd"));
+    EXPECT_TRUE(LogLines().Contains("... (100013 bytes)"));
+}
+
 TEST_F(FlightHelperTest, ADamagedCacheIsKeptAsideAndTheCopyBeforeItOrTheShippedFlightServes) {
     const std::string good = FakeMakerServer::Result(FlightResult(5, "older", "hash-5")).body;
     struct Case {
@@ -417,6 +453,8 @@ TEST_F(FlightHelperTest, NoDownloadWithoutADecipherableEndpoint) {
         {"not Base64 blocks", [] { return std::string("QUJD"); }, "cannot be deciphered"},
         {"not a web address", [] { return Vantor::AES::Encrypt("file:///etc/passwd"); },
          "is not a web address"},
+        {"plain http elsewhere", [] { return Vantor::AES::Encrypt("http://flights.example.com/getData.php"); },
+         "is not a web address"},
     };
     server_.OnCall(ENDPOINT, FakeMakerServer::Result(FlightResult(7, "downloaded")));
     for (const auto& c : cases) {
@@ -433,6 +471,9 @@ TEST_F(FlightHelperTest, NoDownloadWithoutADecipherableEndpoint) {
         EXPECT_EQ(answered, 1);
         EXPECT_TRUE(LogLines().Contains(c.logLine, engine::LogLevel::Error));
         EXPECT_EQ(Source(), "shipped");
+        // Never the address itself, deciphered or not.
+        EXPECT_FALSE(LogLines().Contains("127.0.0.1:1/plain"));
+        EXPECT_FALSE(LogLines().Contains("flights.example.com"));
     }
     EXPECT_EQ(server_.CallCount(ENDPOINT), 0u);
 }

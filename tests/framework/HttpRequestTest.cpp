@@ -238,6 +238,62 @@ TEST_F(HttpRequestTest, WithoutARootTheCallbackStillRunsOnceAsAFailure) {
     EXPECT_EQ(server_.CallCount(), 0u);
 }
 
+TEST_F(HttpRequestTest, ARootBeingDestroyedStillAnswersOnceAsAFailure) {
+    // Destroyed at the end of the frame: until then it refuses new tasks.
+    engine::GameObject::Destroy(Vantor::GlobalContext::Instance()->GetGameObject());
+    auto answers = Send(server_.Url(COUNTRY), {});
+    Answer a = AnswerOf(answers);
+    EXPECT_FALSE(a.isSuccess);
+    EXPECT_EQ(a.error, "0:No root object to send requests");
+    EXPECT_EQ(server_.CallCount(), 0u);
+}
+
+TEST_F(HttpRequestTest, SignedFormsGoOnlyToHttpsOrThisDevice) {
+    // An empty or relative address is what a settings file without webServiceUrl gives.
+    const char* refused[] = {
+        "",
+        "vantorPlatform2/getCountryWithIP.php",
+        "/vantorPlatform/logToSql.php",
+        "http://services.example.com/vantorPlatform2/getCountryWithIP.php",
+        "ftp://services.example.com/x",
+    };
+    for (const char* url : refused) {
+        SCOPED_TRACE(url);
+        LogLines().Clear();
+        Answer a = AnswerOf(Send(url, {{"appName", "Keyrun"}}));
+        EXPECT_FALSE(a.isSuccess);
+        EXPECT_EQ(a.error.rfind("0:Refused to send to ", 0), 0u) << a.error;
+        EXPECT_EQ(a.error.find("hash"), std::string::npos);
+        EXPECT_TRUE(LogLines().Contains("HttpRequest> Refused to send to", engine::LogLevel::Error));
+    }
+    server_.OnCall(COUNTRY, FakeMakerServer::Result({{"countryCode", "US"}}));
+    const std::string localhost = "http://localhost:" + std::to_string(server_.Http().Port()) + "/" + COUNTRY;
+    for (const std::string& url : {server_.Url(COUNTRY), localhost}) {
+        SCOPED_TRACE(url);
+        EXPECT_TRUE(AnswerOf(Send(url, {{"appName", "Keyrun"}})).isSuccess);
+    }
+}
+
+TEST_F(HttpRequestTest, RepliesPastTheLimitOfTheirKindFail) {
+    const std::string huge(HttpRequest::MAX_REPLY_BYTES + 1, 'x');
+    server_.OnCall("big.php", FakeMakerServer::Raw(huge));
+    server_.OnCall("small.php", FakeMakerServer::Raw(std::string(2000, 'y')));
+
+    Answer big = AnswerOf(Send(server_.Url("big.php"), {}));
+    EXPECT_FALSE(big.isSuccess);
+    EXPECT_EQ(big.error, "200:The reply is larger than " + std::to_string(HttpRequest::MAX_REPLY_BYTES) + " bytes");
+    EXPECT_LE(big.result.size(), HttpRequest::MAX_REPLY_BYTES);
+
+    auto answers = std::make_shared<std::vector<Answer>>();
+    HttpRequest::Request(
+        server_.Url("small.php"), {}, platform_,
+        [answers](bool ok, const std::string& r, const std::string& e) { answers->push_back({ok, r, e, {}}); },
+        1000);
+    Answer limited = AnswerOf(answers);
+    EXPECT_FALSE(limited.isSuccess);
+    EXPECT_EQ(limited.error, "200:The reply is larger than 1000 bytes");
+}
+
 TEST_F(HttpRequestTest, AnEndpointWithAQueryIsMatchedByItsPath) {
     const std::string endpoint = "vantorPlatform/getServersideTimestamp.php?format=unixstamp";
     server_.OnCall(endpoint, FakeMakerServer::Raw("timestamp=1700000000;;;"));

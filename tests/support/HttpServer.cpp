@@ -10,6 +10,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -141,8 +142,43 @@ Reply& Reply::WithStatus(int code) {
     return *this;
 }
 
+namespace {
+
+// A self-signed certificate for 127.0.0.1 and localhost, made once per test process.
+struct TestCertificate {
+    std::string certFile;
+    std::string keyFile;
+};
+
+const TestCertificate& Certificate() {
+    static const TestCertificate made = [] {
+        char pattern[] = "/tmp/keyrun-tls-XXXXXX";
+        if (!::mkdtemp(pattern)) throw std::runtime_error("HttpServer: no folder for the test certificate");
+        TestCertificate c{std::string(pattern) + "/cert.pem", std::string(pattern) + "/key.pem"};
+        std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
+                              " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout " +
+                              c.keyFile + " -out " + c.certFile + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            throw std::runtime_error("HttpServer: openssl could not make the test certificate");
+        return c;
+    }();
+    return made;
+}
+
+}  // namespace
+
 struct HttpServer::Impl {
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> owned;
+    httplib::Server& server;
+    bool tls = false;
+
+    explicit Impl(bool https)
+        : owned(https ? std::make_unique<httplib::SSLServer>(Certificate().certFile.c_str(),
+                                                             Certificate().keyFile.c_str())
+                      : std::make_unique<httplib::Server>()),
+          server(*owned),
+          tls(https) {}
+
     std::thread thread;
     int port = -1;
 
@@ -253,7 +289,7 @@ void HttpServer::Impl::Send(const Reply& reply, httplib::Response& res) {
     }
 }
 
-HttpServer::HttpServer() : impl_(std::make_unique<Impl>()) {
+HttpServer::HttpServer(Scheme scheme) : impl_(std::make_unique<Impl>(scheme == Scheme::Https)) {
     auto* impl = impl_.get();
     auto serve = [impl](const httplib::Request& req, httplib::Response& res) { impl->Serve(req, res); };
     impl->server.Get(".*", serve);
@@ -284,8 +320,11 @@ HttpServer::~HttpServer() {
 int HttpServer::Port() const { return impl_->port; }
 
 std::string HttpServer::Url(std::string_view path) const {
-    return "http://127.0.0.1:" + std::to_string(impl_->port) + std::string(path);
+    return std::string(impl_->tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(impl_->port) +
+           std::string(path);
 }
+
+std::string HttpServer::CaFile() { return Certificate().certFile; }
 
 void HttpServer::Handle(std::string method, std::string path, Handler handler) {
     std::lock_guard lock(impl_->mutex);

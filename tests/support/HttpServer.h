@@ -76,14 +76,20 @@ class HttpServer {
 public:
     using Handler = std::function<Reply(const ReceivedRequest&)>;
 
-    HttpServer();
+    enum class Scheme { Http, Https };
+
+    // Https serves TLS on 127.0.0.1 with a self-signed certificate (CaFile()), which the client must be
+    // told to trust (engine::WebRequest::SetCaFileOverride).
+    explicit HttpServer(Scheme scheme = Scheme::Http);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
     int Port() const;
-    // "http://127.0.0.1:<port><path>"
+    // "http://127.0.0.1:<port><path>" ("https://..." for an Https server)
     std::string Url(std::string_view path) const;
+    // The certificate of every Https server of this process (PEM).
+    static std::string CaFile();
 
     // Registers (or replaces) the answer for one method and path. Safe while requests arrive.
     void Handle(std::string method, std::string path, Handler handler);

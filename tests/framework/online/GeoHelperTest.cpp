@@ -78,6 +78,10 @@ TEST_F(GeoHelperTest, AnUnreadableReplyAnswersEmptyStoresNothingAndTheNextCallAs
         {"no code", FakeMakerServer::Result({{"country", "Vietnam"}})},
         {"code not text", FakeMakerServer::Result({{"countryCode", 84}})},
         {"empty code", FakeMakerServer::Result({{"countryCode", ""}})},
+        {"three letters", FakeMakerServer::Result({{"countryCode", "USA"}})},
+        {"lower case", FakeMakerServer::Result({{"countryCode", "us"}})},
+        {"not letters", FakeMakerServer::Result({{"countryCode", "1;"}})},
+        {"a long text", FakeMakerServer::Result({{"countryCode", std::string(10000, 'A')}})},
         {"null result", FakeMakerServer::Result(nullptr)},
     };
     for (const auto& c : cases) {
@@ -102,6 +106,56 @@ TEST_F(GeoHelperTest, AnUnreadableReplyAnswersEmptyStoresNothingAndTheNextCallAs
     ASSERT_TRUE(WaitFor([&] { return !answers_.empty(); }));
     EXPECT_EQ(answers_, (std::vector<std::string>{"b:JP"}));
     EXPECT_EQ(Calls(), 1u);
+}
+
+TEST_F(GeoHelperTest, AHugeReplyIsNeitherHeldNorLoggedNorStored) {
+    // Past the limit: a transport failure, the caller keeps waiting.
+    server_.OnCall(GEO_PATH,
+                   FakeMakerServer::Result({{"countryCode", std::string(GeoHelper::MAX_REPLY_BYTES, 'A')}}));
+    Helper().GetCounrtyCode(Record("a"));
+    ASSERT_TRUE(WaitFor([&] { return Logged("GEO> Get country code failed: 200:The reply is larger than"); }));
+    EXPECT_TRUE(answers_.empty());
+    EXPECT_FALSE(engine::Prefs::HasKey(GeoHelper::CACHED_COUNTRY_CODE_KEY));
+
+    // Under the limit but no envelope: one short excerpt in each of the two error lines.
+    LogLines().Clear();
+    server_.OnCall(GEO_PATH, FakeMakerServer::Raw("<html>" + std::string(12000, 'x')));
+    Helper().GetCounrtyCode(Record("b"));
+    ASSERT_TRUE(WaitFor([&] { return !answers_.empty(); }));
+    EXPECT_EQ(answers_, (std::vector<std::string>{"b:"}));
+    size_t logged = 0;
+    for (const auto& entry : LogLines().Entries()) logged += entry.message.size();
+    EXPECT_LT(logged, 2000u);
+    EXPECT_EQ(LogLines().Count("... (12006 bytes)"), 2u);
+}
+
+TEST_F(GeoHelperTest, TheBaseAddressNeedsNoTrailingSlash) {
+    std::string base = server_.BaseUrl();
+    ASSERT_EQ(base.back(), '/');
+    base.pop_back();
+    InstallSettings(base);
+    server_.OnCall(GEO_PATH, FakeMakerServer::Result({{"countryCode", "FR"}}));
+    Helper().GetCounrtyCode(Record("a"));
+    ASSERT_TRUE(WaitFor([&] { return !answers_.empty(); }));
+    EXPECT_EQ(answers_, (std::vector<std::string>{"a:FR"}));
+    EXPECT_EQ(server_.LastCall().path, std::string("/") + GEO_PATH);
+}
+
+TEST(MakerEndpointsJoin, ExactlyOneSlashBetweenBaseAndPath) {
+    using Vantor::MakerEndpoints;
+    struct Case {
+        const char* base;
+        const char* path;
+        const char* joined;
+    };
+    const Case cases[] = {
+        {"https://s.example.com/", "vantorPlatform2/getCountryWithIP.php", "https://s.example.com/vantorPlatform2/getCountryWithIP.php"},
+        {"https://s.example.com", "vantorPlatform2/getCountryWithIP.php", "https://s.example.com/vantorPlatform2/getCountryWithIP.php"},
+        {"https://s.example.com/api//", "/vantorPlatform/logToSql.php", "https://s.example.com/api/vantorPlatform/logToSql.php"},
+        {"https://s.example.com", "x.php?format=unixstamp", "https://s.example.com/x.php?format=unixstamp"},
+        {"", "vantorPlatform2/getCountryWithIP.php", "vantorPlatform2/getCountryWithIP.php"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MakerEndpoints::Join(c.base, c.path), c.joined) << c.base << " + " << c.path;
 }
 
 TEST_F(GeoHelperTest, WithoutNetworkTheCallerWaitsAndALaterCallReplacesIt) {

@@ -175,6 +175,97 @@ TEST_F(WebRequestTest, RedirectsAreFollowedOnlyToHttp) {
     EXPECT_TRUE(sneaky->IsNetworkError());
 }
 
+TEST_F(WebRequestTest, RedirectsNeverLeaveHttps) {
+    WebRequest::SetCaFileOverride(HttpServer::CaFile());
+    HttpServer secure(HttpServer::Scheme::Https);
+    secure.Post("/to-plain", Reply::Status(307).WithHeader("Location", server.Url("/plain")));
+    secure.Post("/to-secure", Reply::Status(308).WithHeader("Location", secure.Url("/moved")));
+    secure.Post("/moved", Reply::Ok("still secret"));
+    server.Post("/plain", Reply::Ok("in the clear"));
+
+    auto downgraded = WebRequest::PostForm(secure.Url("/to-plain"), {{"hash", "signed"}});
+    downgraded->Send();
+    auto kept = WebRequest::PostForm(secure.Url("/to-secure"), {{"hash", "signed"}});
+    kept->Send();
+    ASSERT_TRUE(PumpUntil([&] { return downgraded->IsDone() && kept->IsDone(); }));
+
+    EXPECT_FALSE(downgraded->Succeeded());
+    EXPECT_TRUE(downgraded->IsNetworkError());
+    EXPECT_EQ(downgraded->Error(), WebRequest::INSECURE_REDIRECT_ERROR);
+    EXPECT_EQ(server.RequestCount(), 0u) << "the signed form went out over plain http";
+
+    EXPECT_TRUE(kept->Succeeded()) << kept->Error();
+    EXPECT_EQ(kept->Text(), "still secret");
+    EXPECT_EQ(secure.LastRequest().Field("hash"), "signed");
+}
+
+TEST_F(WebRequestTest, RepliesPastTheByteLimitFailClearly) {
+    const std::string big(64 * 1024, 'x');
+    server.Get("/sized", Reply::Ok(big));                    // Content-Length announces it
+    server.Get("/chunked", Reply::Ok(big).Chunked());        // no length: counted as it arrives
+    server.Get("/dripped", Reply::Ok(big).Drip(1024, 0));    // many small pieces
+    struct Case {
+        const char* path;
+        size_t limit;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"/sized", 1000, false}, {"/chunked", 1000, false}, {"/dripped", 10000, false},
+        {"/sized", big.size(), true}, {"/chunked", big.size(), true}, {"/sized", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " limit " + std::to_string(c.limit));
+        auto req = WebRequest::Get(server.Url(c.path));
+        req->SetMaxBytes(c.limit);
+        bool called = false;
+        req->OnComplete([&](WebRequest&) { called = true; });
+        req->Send();
+        ASSERT_TRUE(PumpUntilDone(*req));
+        EXPECT_TRUE(called);
+        EXPECT_EQ(req->Succeeded(), c.ok) << req->Error();
+        if (c.ok) {
+            EXPECT_EQ(req->Body().size(), big.size());
+        } else {
+            EXPECT_TRUE(req->IsNetworkError());
+            EXPECT_TRUE(req->IsTooLarge());
+            EXPECT_EQ(req->Error(), "The reply is larger than " + std::to_string(c.limit) + " bytes");
+            EXPECT_LE(req->Body().size(), c.limit);
+        }
+    }
+}
+
+TEST(WebRequestAddress, OnlyHttpsOrLoopbackHttpIsSecure) {
+    struct Case {
+        const char* url;
+        bool secure;
+    };
+    const Case cases[] = {
+        {"https://services.example.com/vantorPlatform2/getCountryWithIP.php", true},
+        {"HTTPS://Services.Example.com/x", true},
+        {"http://127.0.0.1:8080/x", true},
+        {"http://127.1.2.3/x", true},
+        {"http://localhost/x", true},
+        {"http://[::1]:99/x", true},
+        {"http://services.example.com/x", false},
+        {"http://127.0.0.1.example.com/x", false},
+        {"http://127.0.0.1@example.com/x", false},
+        {"vantorPlatform2/getCountryWithIP.php", false},
+        {"/vantorPlatform/logToSql.php", false},
+        {"", false},
+        {"file:///etc/passwd", false},
+        {"ftp://example.com/x", false},
+        {"https://", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(WebRequest::IsSecureAddress(c.url), c.secure);
+    }
+    EXPECT_EQ(WebRequest::InsecureAddressError("http://example.com/a?hash=123"),
+              "Refused to send to http://example.com: only https, or http to this device, is allowed");
+    EXPECT_EQ(WebRequest::InsecureAddressError("vantorPlatform2/x.php?k=v"),
+              "Refused to send to a relative address: only https, or http to this device, is allowed");
+}
+
 TEST_F(WebRequestTest, TimeoutEndsARequestTheServerNeverAnswers) {
     server.Get("/hang", Reply::Ok("too late").Delay(10));
     auto req = WebRequest::Get(server.Url("/hang"));
