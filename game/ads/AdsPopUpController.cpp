@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "game/foundation/AssetDownloader.h"
 #include "game/screens/GradientImage.h"
 #include "game/screens/MenuLook.h"
 #include "game/screens/SceneManager.h"
@@ -99,17 +100,31 @@ void AdsPopUpController::OnCloseClicked() {
 }
 
 engine::Routine AdsPopUpController::RunDownload(std::string url) {
-    // Aborts the transfer when the task is stopped before it finishes.
-    struct Release {
+    struct Outcome {
         std::shared_ptr<engine::WebRequest> request;
+        bool over = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    // Cancels the download when the task is stopped before it finishes.
+    struct Release {
+        AssetDownloader::DownloadHandle download;
         ~Release() {
-            if (request && !request->IsDone()) request->Abort();
+            if (download) download->Cancel();
         }
-    } hold{engine::WebRequest::Get(std::move(url))};
-    hold.request->Send();
-    co_await *hold.request;
-    if (!hold.request->Succeeded()) co_return;
-    const auto& body = hold.request->Body();
+    } hold{AssetDownloader::Instance()->DownloadAsset(
+        url, nullptr,
+        [outcome](const std::string& error) {
+            engine::Log::Info("Promotion picture not shown: " + error);
+            outcome->over = true;
+        },
+        [outcome](engine::WebRequest& request) {
+            outcome->request = request.shared_from_this();
+            outcome->over = true;
+        },
+        DOWNLOAD_STALL_SECONDS, AssetDownloader::IMAGE_LIMITS)};
+    while (!outcome->over) co_await engine::NextFrame{};
+    if (!outcome->request) co_return;
+    const auto& body = outcome->request->Body();
     auto picture = engine::Texture::LoadBytes(std::span<const uint8_t>(body.data(), body.size()), "ads-popup");
     if (!picture || !image) co_return;
     image->SetTexture(picture.texture);

@@ -27,6 +27,8 @@ public:
     static constexpr const char* ANALYTICS_SCENE = "Fail-safe ads";
     static constexpr const char* CLICK_ADS = "click-fail-safe-ads";
     static constexpr const char* CLICK_CLOSE = "close-fail-safe-ads";
+    // Seconds without progress before the picture download gives up, as for every downloaded picture.
+    static constexpr float DOWNLOAD_STALL_SECONDS = 15.0f;
 
     static void RegisterScene();
     static ui::SceneController* BuildScene(engine::GameObject& layer);
@@ -41,7 +43,9 @@ public:
     void GetAdsImage();
     void OnAdsClicked();
     void OnCloseClicked();
-    // Downloads the picture at the address and shows it in `image`.
+    // Downloads the picture at the address and shows it in `image`: an uncached download of the asset
+    // cache with the picture limits (https or this device only, size and duration caps, stall time-out),
+    // cancelled when the task stops.
     engine::Routine RunDownload(std::string url);
 
     // Pictures shown so far (each a finished, decoded download).

@@ -25,6 +25,7 @@ struct Statics {
     // The build has no database password: the cache lives in memory only.
     bool memoryOnly = false;
     std::optional<double> stallTimeoutOverride;
+    std::optional<AssetDownloader::Limits> limitsOverride;
 };
 
 Statics& State() {
@@ -176,18 +177,58 @@ double AssetDownloader::StallTimeout(double requested) {
     return State().stallTimeoutOverride.value_or(requested);
 }
 
-// --- Downloads ---
-
-void AssetDownloader::DownloadAndCacheAsset(const std::string& url, int version, ProgressCallback progress,
-                                            FailCallback fail, FinishedCallback finished,
-                                            bool hideRealFileName, float timeout) {
-    StartCoroutine(CachedDownload(url, version, std::move(progress), std::move(fail), std::move(finished),
-                                  hideRealFileName, timeout));
+void AssetDownloader::SetLimitsOverride(std::optional<Limits> limits) {
+    State().limitsOverride = limits;
 }
 
-void AssetDownloader::DownloadAsset(const std::string& url, ProgressCallback progress, FailCallback fail,
-                                    FinishedCallback finished, float timeout) {
-    StartCoroutine(PlainDownload(url, std::move(progress), std::move(fail), std::move(finished), timeout));
+AssetDownloader::Limits AssetDownloader::EffectiveLimits(Limits requested) {
+    return State().limitsOverride.value_or(requested);
+}
+
+// --- Downloads ---
+
+void AssetDownloader::Download::Cancel() {
+    if (cancelled_ || over_) return;
+    cancelled_ = true;
+    over_ = true;
+    if (request_) request_->Abort();
+}
+
+AssetDownloader::DownloadHandle AssetDownloader::DownloadAndCacheAsset(const std::string& url, int version,
+                                                                       ProgressCallback progress, FailCallback fail,
+                                                                       FinishedCallback finished,
+                                                                       bool hideRealFileName, float timeout,
+                                                                       Limits limits) {
+    auto handle = std::make_shared<Download>();
+    if (!engine::WebRequest::IsSecureAddress(url)) {
+        StartCoroutine(Refuse(handle, url, std::move(fail)));
+    } else {
+        StartCoroutine(CachedDownload(handle, url, version, std::move(progress), std::move(fail),
+                                      std::move(finished), hideRealFileName, timeout, EffectiveLimits(limits)));
+    }
+    return handle;
+}
+
+AssetDownloader::DownloadHandle AssetDownloader::DownloadAsset(const std::string& url, ProgressCallback progress,
+                                                               FailCallback fail, FinishedCallback finished,
+                                                               float timeout, Limits limits) {
+    auto handle = std::make_shared<Download>();
+    if (!engine::WebRequest::IsSecureAddress(url)) {
+        StartCoroutine(Refuse(handle, url, std::move(fail)));
+    } else {
+        StartCoroutine(PlainDownload(handle, url, std::move(progress), std::move(fail), std::move(finished),
+                                     timeout, EffectiveLimits(limits)));
+    }
+    return handle;
+}
+
+engine::Routine AssetDownloader::Refuse(DownloadHandle handle, std::string url, FailCallback fail) {
+    co_await engine::NextFrame{};
+    if (handle->cancelled_) co_return;
+    handle->over_ = true;
+    const std::string error = engine::WebRequest::InsecureAddressError(url);
+    engine::Log::Error("AssetDownloader: " + error);
+    if (fail) fail(error);
 }
 
 void AssetDownloader::RemoveAsset(const std::string& url) {
@@ -208,7 +249,9 @@ std::optional<std::string> AssetDownloader::CachedCopy(const std::string& url, i
     const DownloadedAssetItem& item = it->second;
     bool own = IsOwnCopy(item.localPath);
     if (item.version == version) {
-        if (own && FileUtilities::IsFileExist(item.localPath, true)) return item.localPath;
+        // The copy itself: a backup left beside a vanished copy is not something a request can read.
+        std::error_code ec;
+        if (own && std::filesystem::is_regular_file(item.localPath, ec)) return item.localPath;
     } else if (own) {
         FileUtilities::DeleteFile(item.localPath, true);
     }
@@ -254,8 +297,13 @@ bool AssetDownloader::Record(const std::string& url, int version, bool hideRealF
     return true;
 }
 
-engine::Routine AssetDownloader::Watch(std::shared_ptr<engine::WebRequest> request, ProgressCallback progress,
-                                       FailCallback fail, double timeout, std::shared_ptr<bool> stalled) {
+engine::Routine AssetDownloader::Watch(DownloadHandle handle, std::string source, Limits limits,
+                                       ProgressCallback progress, FailCallback fail, double timeout,
+                                       std::shared_ptr<bool> stalled) {
+    auto request = engine::WebRequest::Get(std::move(source));
+    request->SetMaxBytes(limits.maxBytes);
+    request->SetTimeout(limits.maxSeconds);
+    handle->request_ = request;
     request->Send();
     double stallStart = engine::Time::RealtimeSinceStartup();
     float lastProgress = 0;
@@ -273,6 +321,7 @@ engine::Routine AssetDownloader::Watch(std::shared_ptr<engine::WebRequest> reque
         }
         if (engine::Time::RealtimeSinceStartup() - stallStart >= timeout) {
             *stalled = true;
+            handle->over_ = true;
             request->Abort();
             if (fail) fail(TIMED_OUT_ERROR);
             co_return;
@@ -282,33 +331,50 @@ engine::Routine AssetDownloader::Watch(std::shared_ptr<engine::WebRequest> reque
     co_await engine::NextFrame{};
 }
 
-engine::Routine AssetDownloader::CachedDownload(std::string url, int version, ProgressCallback progress,
-                                                FailCallback fail, FinishedCallback finished,
-                                                bool hideRealFileName, float timeout) {
-    auto copy = CachedCopy(url, version);
-    const bool isLocal = copy.has_value();
-    auto request = engine::WebRequest::Get(isLocal ? FileUrl(*copy) : url);
+engine::Routine AssetDownloader::CachedDownload(DownloadHandle handle, std::string url, int version,
+                                                ProgressCallback progress, FailCallback fail,
+                                                FinishedCallback finished, bool hideRealFileName, float timeout,
+                                                Limits limits) {
     auto stalled = std::make_shared<bool>(false);
-    co_await Watch(request, progress, fail, StallTimeout(timeout), stalled);
-    if (*stalled) co_return;
+    if (auto copy = CachedCopy(url, version)) {
+        co_await Watch(handle, FileUrl(*copy), limits, progress, fail, StallTimeout(timeout), stalled);
+        if (handle->cancelled_ || *stalled) co_return;
+        const auto& local = *handle->request_;
+        if (local.Succeeded()) {
+            handle->over_ = true;
+            if (finished) finished(*handle->request_);
+            co_return;
+        }
+        // A copy that cannot be read would fail every later retry: it leaves the cache and the address
+        // is fetched again.
+        engine::Log::Warning("AssetDownloader: the copy of " + url + " cannot be read (" + local.Error() +
+                             "); downloading it again");
+        Instance()->RemoveAsset(url);
+    }
+    co_await Watch(handle, url, limits, progress, fail, StallTimeout(timeout), stalled);
+    if (handle->cancelled_ || *stalled) co_return;
+    handle->over_ = true;
+    auto request = handle->request_;
     if (!request->Succeeded()) {
         UltilityExtensions::Print(Instance(), "Download error: " + request->Error());
         if (fail) fail(request->Error());
         co_return;
     }
     if (finished) {
-        if (!isLocal && !Record(url, version, hideRealFileName, *request))
+        if (!Record(url, version, hideRealFileName, *request))
             engine::Log::Error("AssetDownloader: the copy of " + url + " could not be saved");
         finished(*request);
     }
 }
 
-engine::Routine AssetDownloader::PlainDownload(std::string url, ProgressCallback progress, FailCallback fail,
-                                               FinishedCallback finished, float timeout) {
-    auto request = engine::WebRequest::Get(url);
+engine::Routine AssetDownloader::PlainDownload(DownloadHandle handle, std::string url, ProgressCallback progress,
+                                               FailCallback fail, FinishedCallback finished, float timeout,
+                                               Limits limits) {
     auto stalled = std::make_shared<bool>(false);
-    co_await Watch(request, progress, fail, StallTimeout(timeout), stalled);
-    if (*stalled) co_return;
+    co_await Watch(handle, url, limits, progress, fail, StallTimeout(timeout), stalled);
+    if (handle->cancelled_ || *stalled) co_return;
+    handle->over_ = true;
+    auto request = handle->request_;
     if (!request->Succeeded()) {
         UltilityExtensions::Print(Instance(), "Download error: " + request->Error());
         if (fail) fail(request->Error());

@@ -14,9 +14,17 @@
 // database file itself, whatever a damaged database says; a copy never replaces a file of the data folder
 // that the cache does not own.
 //
+// Every download has limits (Limits): its whole size and its whole duration, beside the stall time-out;
+// past either it fails with the transfer's error. Only https addresses, or http to this device, are
+// fetched; anything else (plain http elsewhere, file:, relative) fails at the next frame. Each download
+// returns a handle: Cancel() aborts the transfer at once and silences its callbacks, for a caller that no
+// longer waits. A copy whose main file is gone (even with its backup left) or cannot be read is dropped
+// and fetched again.
+//
 // One component ("AssetDownloader", kept across scene changes) hosts every download task; tasks resume on
 // it frame by frame, checking progress every 0.1 s of game time and measuring stalls in real time. Main
 // thread only.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +45,34 @@ public:
     // How often a running download is checked (game time).
     static constexpr float CHECK_PROGRESS_SECONDS = 0.1f;
 
+    // The whole size and duration one download may take.
+    struct Limits {
+        size_t maxBytes;
+        double maxSeconds;
+    };
+    static constexpr Limits DEFAULT_LIMITS{32u * 1024 * 1024, 300.0};
+    // A song's MIDI file.
+    static constexpr Limits SONG_LIMITS{8u * 1024 * 1024, 120.0};
+    // A picture (avatar, promotion).
+    static constexpr Limits IMAGE_LIMITS{4u * 1024 * 1024, 30.0};
+    static constexpr const char* CANCELLED_ERROR = "Download cancelled";
+
+    // A download in flight. Cancel() aborts its transfer and no callback of it runs afterwards.
+    class Download {
+    public:
+        void Cancel();
+        bool IsCancelled() const { return cancelled_; }
+        // Done, failed or cancelled.
+        bool IsOver() const { return over_; }
+
+    private:
+        friend class AssetDownloader;
+        std::shared_ptr<engine::WebRequest> request_;
+        bool cancelled_ = false;
+        bool over_ = false;
+    };
+    using DownloadHandle = std::shared_ptr<Download>;
+
     // Progress from 0 to 1; the failure's text; the completed request (bytes, text).
     using ProgressCallback = std::function<void(float)>;
     using FailCallback = std::function<void(const std::string&)>;
@@ -52,12 +88,12 @@ public:
 
     // A cached download; any callback may be empty. With finished empty nothing is saved or recorded.
     // hideRealFileName names the copy by hashes of the address instead of its last path segment.
-    void DownloadAndCacheAsset(const std::string& url, int version, ProgressCallback progress,
-                               FailCallback fail, FinishedCallback finished, bool hideRealFileName,
-                               float timeout);
+    DownloadHandle DownloadAndCacheAsset(const std::string& url, int version, ProgressCallback progress,
+                                         FailCallback fail, FinishedCallback finished, bool hideRealFileName,
+                                         float timeout, Limits limits = DEFAULT_LIMITS);
     // The same download without the cache.
-    void DownloadAsset(const std::string& url, ProgressCallback progress, FailCallback fail,
-                       FinishedCallback finished, float timeout);
+    DownloadHandle DownloadAsset(const std::string& url, ProgressCallback progress, FailCallback fail,
+                                 FinishedCallback finished, float timeout, Limits limits = DEFAULT_LIMITS);
     // Drops an entry and deletes its copy.
     void RemoveAsset(const std::string& url);
 
@@ -81,17 +117,24 @@ public:
     // Replaces every caller's stall time-out (undone by ResetWorld), so tests need not wait 15 s.
     static void SetStallTimeoutOverride(std::optional<double> seconds);
     static double StallTimeout(double requested);
+    // Replaces every download's limits (undone by ResetWorld).
+    static void SetLimitsOverride(std::optional<Limits> limits);
+    static Limits EffectiveLimits(Limits requested);
 
 private:
-    static engine::Routine CachedDownload(std::string url, int version, ProgressCallback progress,
-                                          FailCallback fail, FinishedCallback finished, bool hideRealFileName,
-                                          float timeout);
-    static engine::Routine PlainDownload(std::string url, ProgressCallback progress, FailCallback fail,
-                                         FinishedCallback finished, float timeout);
-    // Sends the request and waits until it is done (then one more frame) or has stalled (then fail is
-    // called, the request aborted and stalled set).
-    static engine::Routine Watch(std::shared_ptr<engine::WebRequest> request, ProgressCallback progress,
-                                 FailCallback fail, double timeout, std::shared_ptr<bool> stalled);
+    static engine::Routine CachedDownload(DownloadHandle handle, std::string url, int version,
+                                          ProgressCallback progress, FailCallback fail, FinishedCallback finished,
+                                          bool hideRealFileName, float timeout, Limits limits);
+    static engine::Routine PlainDownload(DownloadHandle handle, std::string url, ProgressCallback progress,
+                                         FailCallback fail, FinishedCallback finished, float timeout,
+                                         Limits limits);
+    // A refused address: fail at the next frame (unless cancelled); nothing is sent.
+    static engine::Routine Refuse(DownloadHandle handle, std::string url, FailCallback fail);
+    // Sends the source with the limits and waits until it is done (then one more frame), stalled (then
+    // fail is called, the request aborted and stalled set) or cancelled.
+    static engine::Routine Watch(DownloadHandle handle, std::string source, Limits limits,
+                                 ProgressCallback progress, FailCallback fail, double timeout,
+                                 std::shared_ptr<bool> stalled);
     // Saves the bytes as the address's copy and records it; false when the copy could not be written.
     static bool Record(const std::string& url, int version, bool hideRealFileName,
                        const engine::WebRequest& request);

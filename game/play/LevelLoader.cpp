@@ -12,7 +12,7 @@ namespace Nuvo::Keyrun {
 void LevelLoader::DownLoadAndCacheSongData(SongDataModelRef songData) {
     m_levelData = std::make_shared<LevelDataModel>();
     m_levelData->songData = songData;
-    ++downloadGeneration_;
+    CancelDownload();
     if (!songData) {
         OnError("No song to load");
         return;
@@ -21,7 +21,7 @@ void LevelLoader::DownLoadAndCacheSongData(SongDataModelRef songData) {
     engine::Ref<LevelLoader> self(this);
     const int generation = downloadGeneration_;
     auto current = [self, generation] { return self && self->downloadGeneration_ == generation; };
-    AssetDownloader::Instance()->DownloadAndCacheAsset(
+    download_ = AssetDownloader::Instance()->DownloadAndCacheAsset(
         songData->songURL, songData->version,
         [self, current](float progress) {
             if (current()) self->OnProgressChanged(progress);
@@ -32,8 +32,18 @@ void LevelLoader::DownLoadAndCacheSongData(SongDataModelRef songData) {
         [self, current](engine::WebRequest& request) {
             if (current()) self->OnLevelDownloadCompleted(request);
         },
-        true, DOWNLOAD_STALL_SECONDS);
+        true, DOWNLOAD_STALL_SECONDS, AssetDownloader::SONG_LIMITS);
 }
+
+void LevelLoader::CancelDownload() {
+    ++downloadGeneration_;
+    if (download_) download_->Cancel();
+    download_.reset();
+}
+
+void LevelLoader::OnDisable() { CancelDownload(); }
+
+void LevelLoader::OnDestroy() { CancelDownload(); }
 
 void LevelLoader::OnLevelDownloadCompleted(engine::WebRequest& download) {
     ParseSongBytes(download.Body());

@@ -2,10 +2,13 @@
 // The play screen's song loader: fetches a song's MIDI file through the downloaded-asset cache, reads
 // track 1 (tile notes) and track 0 (playback notes) and reports the result by events. The lists are in
 // note-off order; the receiver sorts them. A new download supersedes one still running: only the latest
-// answers, none answers after CancelDownload, and none once the loader is destroyed.
+// answers, none answers after CancelDownload, and none once the loader is destroyed. A download nobody
+// waits for any more (superseded, cancelled, or the loader disabled or destroyed) has its transfer aborted.
+// Songs are fetched within the cache's song limits (size and whole duration).
 #include <memory>
 #include <string>
 
+#include "game/foundation/AssetDownloader.h"
 #include "game/play/LevelDataModel.h"
 #include "game/play/SongEvent.h"
 #include "platform/engine/Component.h"
@@ -35,8 +38,12 @@ public:
     // song reports an error at once.
     void DownLoadAndCacheSongData(SongDataModelRef songData);
 
-    // Drops every answer of the download still running (its screen's visit ended).
-    void CancelDownload() { ++downloadGeneration_; }
+    // Drops every answer of the download still running (its screen's visit ended) and aborts its transfer.
+    void CancelDownload();
+    void OnDisable() override;
+    void OnDestroy() override;
+    // Whether a download is in flight for this loader.
+    bool IsDownloading() const { return download_ && !download_->IsOver(); }
 
     // The cache's callbacks.
     void OnLevelDownloadCompleted(engine::WebRequest& download);
@@ -49,6 +56,7 @@ public:
 private:
     // Only the latest download answers.
     int downloadGeneration_ = 0;
+    AssetDownloader::DownloadHandle download_;
 };
 
 }  // namespace Nuvo::Keyrun

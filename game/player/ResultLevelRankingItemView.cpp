@@ -81,7 +81,7 @@ void ResultLevelRankingItemView::InitUI(const PlayerRankingModelRef& data, int i
             // The row may show another player by now.
             if (auto* row = self.Get(); row && row->model == shown) row->ShowAvatar(shown->avatar);
         },
-        true, DOWNLOAD_TIMEOUT);
+        true, DOWNLOAD_TIMEOUT, AssetDownloader::IMAGE_LIMITS);
 }
 
 }  // namespace Nuvo::Keyrun

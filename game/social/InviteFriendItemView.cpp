@@ -63,7 +63,7 @@ void InviteFriendItemView::DownloadFacebookAvatar(const FriendPtr& friendRecord)
                 if (auto* image = self->spriteAvatar.Get()) image->SetSprite(target->avatar);
             }
         },
-        true, AVATAR_TIMEOUT_SECONDS);
+        true, AVATAR_TIMEOUT_SECONDS, AssetDownloader::IMAGE_LIMITS);
 }
 
 void InviteFriendItemView::Start() {

@@ -138,9 +138,10 @@ std::optional<SchemeHost> ParseSchemeHost(std::string_view url) {
     if (curl_url_set(u, CURLUPART_URL, std::string(url).c_str(), 0) == CURLUE_OK) {
         char* scheme = nullptr;
         char* host = nullptr;
-        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-            out = SchemeHost{scheme, host};
+        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK) {
+            // A file: address has no host.
+            if (curl_url_get(u, CURLUPART_HOST, &host, 0) != CURLUE_OK) host = nullptr;
+            out = SchemeHost{scheme, host ? host : ""};
             std::transform(out->scheme.begin(), out->scheme.end(), out->scheme.begin(),
                            [](unsigned char c) { return char(std::tolower(c)); });
             std::transform(out->host.begin(), out->host.end(), out->host.begin(),

@@ -53,11 +53,18 @@ std::vector<float> Fold(const float* in, int64_t frames, int inChannels, int out
 uint32_t Read32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 // SDL allocates what a chunk header claims before reading it. A chunk that claims more than the file
-// holds is cut to what is there (in a copy), so a damaged header cannot ask for gigabytes.
+// holds is cut to what is there (in a copy), so a damaged header cannot ask for gigabytes. SDL also reads
+// a file that starts with "WAVE" (no RIFF header), its chunks right after those four bytes.
 std::vector<uint8_t> ClampChunkSizes(std::span<const uint8_t> bytes) {
     std::vector<uint8_t> copy;
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0) return copy;
-    size_t at = 12;
+    size_t at = 0;
+    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
+        at = 12;
+    } else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "WAVE", 4) == 0) {
+        at = 4;
+    } else {
+        return copy;  // SDL reads nothing else
+    }
     while (at + 8 <= bytes.size()) {
         const size_t left = bytes.size() - at - 8;
         const uint32_t size = Read32(bytes.data() + at + 4);
@@ -133,7 +140,7 @@ AudioClipResult AudioClip::LoadBytes(std::span<const uint8_t> bytes, std::string
             error = std::string("unsupported sample format: ") + SDL_GetError();
         } else {
             std::vector<Uint8> work(size_t(length) * size_t(std::max(1, cvt.len_mult)));
-            std::copy(buffer, buffer + length, work.begin());
+            if (length > 0) std::copy(buffer, buffer + length, work.begin());
             cvt.buf = work.data();
             cvt.len = int(length);
             if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
@@ -142,7 +149,9 @@ AudioClipResult AudioClip::LoadBytes(std::span<const uint8_t> bytes, std::string
                 const int outBytes = cvt.needed ? cvt.len_cvt : int(length);
                 const size_t count = size_t(outBytes) / sizeof(float);
                 interleaved.resize(count - count % size_t(inChannels));
-                std::memcpy(interleaved.data(), work.data(), interleaved.size() * sizeof(float));
+                // No whole frame: nothing to copy (and no buffer to copy to).
+                if (!interleaved.empty())
+                    std::memcpy(interleaved.data(), work.data(), interleaved.size() * sizeof(float));
             }
         }
     }

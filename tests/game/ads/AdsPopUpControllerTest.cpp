@@ -24,6 +24,9 @@
 #include "platform/ui/SceneNavigator.h"
 #include "tests/game/screens/PopupTestKit.h"
 #include "tests/game/telemetry/EventWorld.h"
+#include "platform/engine/WebRequest.h"
+#include "game/foundation/AssetDownloader.h"
+#include "tests/support/HttpServer.h"
 #include "tests/support/SoftwareRenderTarget.h"
 
 namespace {
@@ -57,9 +60,8 @@ protected:
         for (int y = 24; y < 40; ++y)
             for (int x = 0; x < 64; ++x) image.Set(x, y, engine::Rgba8{150, 110, 240, 255});
         const auto png = engine::ImageCodec::EncodePng(image);
-        const std::string path = folder_ + "/promo.png";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
-        return "file://" + path;
+        server_.Get("/promo.png", testsupport::Reply::Ok(std::string(png.bytes.begin(), png.bytes.end()), "image/png"));
+        return server_.Url("/promo.png");
     }
     AdsPopUpController& Open(ui::SceneData data) {
         SceneManager::Instance()->OpenPopup(Scenes::AdsPopup, std::move(data));
@@ -80,6 +82,7 @@ protected:
     static int OpenedFailSafe() { return Events("Open Scene", {{"Scene name", "Fail-safe ads"}}); }
 
     std::string folder_;
+    testsupport::HttpServer server_;
 };
 
 TEST_F(AdsPopUpTest, ShowsTheMessageAndTheDownloadedPicture) {
@@ -124,12 +127,40 @@ TEST_F(AdsPopUpTest, WithoutDataItStillCountsTheOpeningAndShowsNothing) {
 }
 
 TEST_F(AdsPopUpTest, AFailedDownloadIsSilent) {
-    auto& popup = Open(std::make_shared<AdsPopUpModel>(AdsPopUpModel{"Hello", "file://" + folder_ + "/missing.png", ""}));
+    auto& popup = Open(std::make_shared<AdsPopUpModel>(AdsPopUpModel{"Hello", server_.Url("/missing.png"), ""}));
     EXPECT_EQ(popup.lbMessage->Text(), "Hello");
     Settle(0.3);
     RunFrames(5);
     EXPECT_EQ(popup.PicturesShown(), 0);
     EXPECT_FALSE(popup.image->GetTexture());
+}
+
+TEST_F(AdsPopUpTest, ThePictureFollowsTheRulesOfEveryDownloadedPicture) {
+    // A local file, plain http elsewhere and a picture past the size limit are never shown.
+    const std::string file = folder_ + "/promo-file.png";
+    std::ofstream(file) << "not read";
+    server_.Get("/huge.png", testsupport::Reply::Ok(std::string(AssetDownloader::IMAGE_LIMITS.maxBytes + 1, 'p')));
+    for (const std::string& url : {"file://" + file, std::string("http://promo.example.com/p.png"), server_.Url("/huge.png")}) {
+        SCOPED_TRACE(url);
+        auto& popup = Open(AdsPopUpModel{"Hello", url, ""});
+        Settle(0.5);
+        RunFrames(5);
+        EXPECT_EQ(popup.PicturesShown(), 0);
+        EXPECT_FALSE(popup.image->GetTexture());
+        popup.OnCloseClicked();
+        RunFrames(30);
+    }
+    EXPECT_TRUE(LogLines().Contains("Refused to send to file://"));
+    EXPECT_TRUE(LogLines().Contains("The reply is larger than"));
+
+    // Closing the popup mid-download aborts the transfer.
+    server_.Get("/slow.png", testsupport::Reply::Ok(std::string(256 * 1024, 's')).Drip(512, 0.02));
+    auto& popup = Open(AdsPopUpModel{"Hello", server_.Url("/slow.png"), ""});
+    for (int i = 0; i < 100 && engine::WebRequest::ActiveCount() == 0; ++i) Settle(0.02);
+    ASSERT_EQ(engine::WebRequest::ActiveCount(), 1u);
+    popup.OnCloseClicked();
+    RunFrames(30);
+    EXPECT_EQ(engine::WebRequest::ActiveCount(), 0u);
 }
 
 TEST_F(AdsPopUpTest, RenderedPromotion) {

@@ -18,6 +18,8 @@
 #include "platform/engine/Paths.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Reset.h"
+#include "platform/engine/SafeFile.h"
+#include "platform/engine/WebRequest.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/WorldFixture.h"
 
@@ -366,4 +368,97 @@ TEST_F(AssetDownloaderTest, ACopyInAFolderWhosePathNeedsEscapingIsServed) {
     EXPECT_EQ(again->bytes, "MThd-song-1");
     EXPECT_EQ(again->source.rfind("file://", 0), 0u);
     EXPECT_EQ(server_.RequestCount(), 1u);
+}
+
+TEST_F(AssetDownloaderTest, EveryDownloadStopsAtItsSizeAndWholeDurationLimits) {
+    AssetDownloader::SetStallTimeoutOverride(30);  // only the limits end these
+    server_.Get("/endless.mid", Reply::Ok(std::string(4 * 1024 * 1024, 'e')).Drip(16 * 1024, 0.001).Chunked());
+    server_.Get("/announced.mid", Reply::Ok(std::string(256 * 1024, 'a')));
+    // A byte every 0.1 s: never stalls, never ends in time.
+    server_.Get("/trickle.mid", Reply::Ok(std::string(100, 't')).Drip(1, 0.1));
+    struct Case {
+        const char* path;
+        AssetDownloader::Limits limits;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"/endless.mid", {64 * 1024, 30}, "The reply is larger than 65536 bytes"},
+        {"/announced.mid", {64 * 1024, 30}, "The reply is larger than 65536 bytes"},
+        {"/trickle.mid", {64 * 1024, 0.6}, "timed out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto out = std::make_shared<Outcome>();
+        auto started = std::chrono::steady_clock::now();
+        AssetDownloader::Instance()->DownloadAndCacheAsset(
+            Url(c.path), 1, nullptr, [out](const std::string& e) { out->failures.push_back(e); },
+            [out](engine::WebRequest&) { ++out->finished; }, true, 15, c.limits);
+        ASSERT_TRUE(RunRealtime([&] { return out->Done(); }));
+        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        ASSERT_EQ(out->failures.size(), 1u);
+        EXPECT_NE(out->failures[0].find(c.error), std::string::npos) << out->failures[0];
+        EXPECT_EQ(out->finished, 0);
+        EXPECT_LT(took, 5.0);
+        EXPECT_EQ(Entry(Url(c.path)), nullptr);
+        EXPECT_EQ(engine::WebRequest::ActiveCount(), 0u);
+    }
+}
+
+TEST_F(AssetDownloaderTest, ACancelledDownloadAbortsItsTransferAndNeverAnswers) {
+    server_.Get("/slow.mid", Reply::Ok(std::string(64 * 1024, 's')).Drip(256, 0.02));
+    for (bool cached : {true, false}) {
+        SCOPED_TRACE(cached ? "cached" : "plain");
+        auto out = std::make_shared<Outcome>();
+        auto progress = [out](float p) { out->progress.push_back(p); };
+        auto fail = [out](const std::string& e) { out->failures.push_back(e); };
+        auto finished = [out](engine::WebRequest&) { ++out->finished; };
+        auto download = cached ? AssetDownloader::Instance()->DownloadAndCacheAsset(Url("/slow.mid"), 1, progress,
+                                                                                    fail, finished, true, 15)
+                               : AssetDownloader::Instance()->DownloadAsset(Url("/slow.mid"), progress, fail,
+                                                                            finished, 15);
+        ASSERT_TRUE(RunRealtime([&] { return !out->progress.empty() && engine::WebRequest::ActiveCount() == 1; }));
+        download->Cancel();
+        EXPECT_TRUE(download->IsCancelled());
+        EXPECT_EQ(engine::WebRequest::ActiveCount(), 0u) << "the transfer goes on for nobody";
+        const size_t progressCalls = out->progress.size();
+        RunRealtime([] { return false; }, 0.3);
+        EXPECT_EQ(out->progress.size(), progressCalls);
+        EXPECT_TRUE(out->failures.empty());
+        EXPECT_EQ(out->finished, 0);
+        EXPECT_EQ(AssetDownloader::Instance()->RunningCoroutines(), 0u);
+        EXPECT_EQ(Entry(Url("/slow.mid")), nullptr);
+    }
+}
+
+TEST_F(AssetDownloaderTest, OnlyHttpsOrThisDeviceIsFetched) {
+    const std::string local = DataDir() + "/local.mid";
+    std::ofstream(local) << "MThd-local";
+    const std::string refused[] = {"http://songs.example.com/song.mid", "file://" + local, "songs/song.mid", ""};
+    for (const auto& url : refused) {
+        SCOPED_TRACE(url);
+        LogLines().Clear();
+        auto out = Fetch(url, 1);
+        EXPECT_TRUE(out->failures.empty()) << "never inside the call";
+        ASSERT_TRUE(RunRealtime([&] { return out->Done(); }));
+        ASSERT_EQ(out->failures.size(), 1u);
+        EXPECT_EQ(out->failures[0].rfind("Refused to send to ", 0), 0u) << out->failures[0];
+        EXPECT_EQ(out->finished, 0);
+        EXPECT_TRUE(LogLines().Contains("AssetDownloader: Refused to send to ", engine::LogLevel::Error));
+    }
+    EXPECT_EQ(server_.RequestCount(), 0u);
+}
+
+TEST_F(AssetDownloaderTest, ACopyGoneWhileItsBackupRemainsIsDownloadedAgain) {
+    const std::string url = Url();
+    FetchAndWait(url, 1);
+    const std::string copy = CopyPath(url);
+    fs::rename(copy, engine::SafeFile::BackupPath(copy));
+    ASSERT_TRUE(engine::SafeFile::Exists(copy)) << "the file layer still sees the backup";
+    auto out = FetchAndWait(url, 1);
+    EXPECT_TRUE(out->failures.empty()) << out->failures.front();
+    EXPECT_EQ(out->bytes, "MThd-song-2");
+    EXPECT_EQ(Read(copy), "MThd-song-2");
+    // And from now on served from the copy again.
+    EXPECT_EQ(FetchAndWait(url, 1)->bytes, "MThd-song-2");
+    EXPECT_EQ(*served_, 2);
 }

@@ -2,10 +2,12 @@
 // the tile cache, lives, the back key and the end of a run.
 #include <gtest/gtest.h>
 
+#include "game/foundation/AssetDownloader.h"
 #include "game/foundation/VariableUtilities.h"
 #include "game/play/LevelLoader.h"
 #include "game/play/SaveBinarySongDataSystem.h"
 #include "tests/game/play/PlayScreenFixture.h"
+#include "platform/engine/WebRequest.h"
 #include "tests/support/HttpServer.h"
 
 namespace {
@@ -242,3 +244,30 @@ TEST_F(MainGameSceneControllerTest, ListenModeRunEndsWithoutThePopup) {
 }
 
 }  // namespace
+
+TEST_F(MainGameSceneControllerTest, AnEndlessSongStopsAtItsLimitAndShowsTheDownloadError) {
+    AssetDownloader::SetLimitsOverride(AssetDownloader::Limits{256 * 1024, 60});
+    HttpServer server;
+    server.Get("/endless.mid", Reply::Ok(std::string(8 * 1024 * 1024, 'e'), "audio/midi").Drip(32 * 1024, 0.001).Chunked());
+    Open(Song("twinkle", "Twinkle", 3, server.Url("/endless.mid")));
+    ASSERT_TRUE(WaitFor([this] { return Screen() && Screen()->CurrentState() == UIState::DownloadError; }));
+    EXPECT_EQ(Message(), "er_download_song_failed");
+    EXPECT_TRUE(ErrorButtonsShown());
+    EXPECT_TRUE(LogLines().Contains("Song download failed with error: The reply is larger than 262144 bytes"));
+    EXPECT_EQ(engine::WebRequest::ActiveCount(), 0u);
+    EXPECT_EQ(Lives(), START_LIVES);
+}
+
+TEST_F(MainGameSceneControllerTest, LeavingWhileTheSongDownloadsAbortsTheTransfer) {
+    HttpServer server;
+    server.Get("/slow.mid", Reply::Ok(std::string(4 * 1024 * 1024, 's'), "audio/midi").Drip(1024, 0.01));
+    Open(Song("twinkle", "Twinkle", 3, server.Url("/slow.mid")));
+    ASSERT_TRUE(WaitFor([this] {
+        return Screen() && Screen()->CurrentState() == UIState::Downloading && engine::WebRequest::ActiveCount() == 1;
+    }));
+    Screen()->OnHomeButtonClicked();
+    RunFrames(30);
+    EXPECT_EQ(Current(), Scenes::SongList);
+    EXPECT_EQ(engine::WebRequest::ActiveCount(), 0u) << "nobody waits for the song any more";
+    EXPECT_TRUE(AssetDownloader::Database().assets.empty());
+}

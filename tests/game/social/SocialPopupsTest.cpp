@@ -29,6 +29,7 @@
 #include "platform/ui/SceneNavigator.h"
 #include "tests/game/screens/PopupTestKit.h"
 #include "tests/game/telemetry/EventWorld.h"
+#include "tests/support/HttpServer.h"
 #include "platform/ui/ScrollView.h"
 #include "tests/support/SoftwareRenderTarget.h"
 
@@ -100,11 +101,11 @@ protected:
             return e.name == "Click" && e.params == engine::AnalyticsParameters{{"item", item}};
         }));
     }
+    // A picture served on this device (pictures come over the network only).
     std::string PictureFile(const std::string& name) {
         const auto png = Png(48, 48, {255, 206, 84, 255}, {150, 110, 240, 255});
-        const std::string path = folder_ + "/" + name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        return "file://" + path;
+        pictures_.Get("/" + name, testsupport::Reply::Ok(std::string(png.begin(), png.end()), "image/png"));
+        return pictures_.Url("/" + name);
     }
     static FriendPtr Friend(int index, const std::string& id, const std::string& name, const std::string& url = "") {
         auto f = std::make_shared<InvitableFriend>();
@@ -139,6 +140,7 @@ protected:
     ui::SceneNavigator* nav_ = nullptr;
     std::vector<Message> heard_;
     std::string folder_;
+    testsupport::HttpServer pictures_;
 };
 
 TEST_F(SocialPopupsTest, SharePopupShowsTheScreenshotAndPostsTheComment) {

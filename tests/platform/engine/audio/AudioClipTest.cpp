@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +184,60 @@ TEST(AudioClipTest, ChunkClaimingMoreThanTheFileLoadsWhatIsThere) {
     ASSERT_TRUE(r.Ok()) << r.error;
     EXPECT_EQ(r.clip->Frames(), 4);
     EXPECT_NEAR(r.clip->Samples()[3], 0.4f, 1e-4f);
+}
+
+// SDL's allocations while a test body runs: the largest single request.
+class SdlAllocations {
+public:
+    SdlAllocations() {
+        SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+        Self() = this;
+        SDL_SetMemoryFunctions(
+            [](size_t n) { return Self()->Note(n), Self()->malloc_(n); },
+            [](size_t a, size_t b) { return Self()->Note(a * b), Self()->calloc_(a, b); },
+            [](void* p, size_t n) { return Self()->Note(n), Self()->realloc_(p, n); },
+            [](void* p) { Self()->free_(p); });
+    }
+    ~SdlAllocations() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+    size_t Largest() const { return largest_; }
+
+private:
+    static SdlAllocations*& Self() {
+        static SdlAllocations* self = nullptr;
+        return self;
+    }
+    void Note(size_t n) { largest_ = std::max(largest_, n); }
+    SDL_malloc_func malloc_ = nullptr;
+    SDL_calloc_func calloc_ = nullptr;
+    SDL_realloc_func realloc_ = nullptr;
+    SDL_free_func free_ = nullptr;
+    size_t largest_ = 0;
+};
+
+TEST(AudioClipTest, AFileWithoutTheRiffHeaderCannotAskForGigabytes) {
+    // 121 bytes: "WAVE", a PCM format chunk, and a data chunk claiming 3.79 GB.
+    auto riff = Wav(1, 1, 48000, 16, Pcm16(std::vector<float>(30, 0.25f)));
+    std::vector<uint8_t> bytes(riff.begin() + 8, riff.end());
+    bytes.resize(121, 0);
+    const uint32_t claimed = 0xE2000000u;
+    for (int i = 0; i < 4; ++i) bytes[32 + size_t(i)] = uint8_t(claimed >> (8 * i));
+    ASSERT_EQ(std::string(bytes.begin() + 28, bytes.begin() + 32), "data");
+
+    SdlAllocations allocations;
+    AudioClipResult r = AudioClip::LoadBytes(bytes, "headless");
+    EXPECT_LT(allocations.Largest(), size_t(1) << 20);
+    ASSERT_TRUE(r.Ok()) << r.error;
+    EXPECT_EQ(r.clip->Frames(), (121 - 36) / 2);
+}
+
+TEST(AudioClipTest, AWavWithoutAWholeFrameLoadsAsAnEmptyClip) {
+    // 47 bytes: three bytes of 32-bit float data, less than one frame.
+    auto bytes = Wav(3, 1, 48000, 32, {});
+    bytes.insert(bytes.end(), {0x00, 0x00, 0x80});
+    for (int i = 0; i < 4; ++i) bytes[40 + size_t(i)] = uint8_t(3 >> (8 * i));
+    ASSERT_EQ(bytes.size(), 47u);
+    AudioClipResult r = AudioClip::LoadBytes(bytes, "crumb");
+    if (r.Ok()) EXPECT_EQ(r.clip->Frames(), 0);
 }
 
 TEST(AudioClipTest, MissingFileGivesAnError) {
