@@ -8,6 +8,7 @@
 #include "game/foundation/MessageBus.h"
 #include "game/play/BasicTile.h"
 #include "game/play/GameConsts.h"
+#include "game/play/KeyrunGamePlay.h"
 #include "game/play/MidiPlayer.h"
 #include "game/play/NoteStart.h"
 #include "game/play/NoteTouchEffect.h"
@@ -121,7 +122,7 @@ void InGameUIController::SetupWithRun(PlayfieldRun* run) {
         if (auto* t = Make(false, false, "simple_" + std::to_string(i))) poolNoteSimple.push_back(t);
         if (auto* t = Make(true, false, "multi_" + std::to_string(i))) poolNoteMulti.push_back(t);
     }
-    startColumn_ = static_cast<int>(std::random_device{}() % 4u);
+    startColumn_ = static_cast<int>(KeyrunGamePlay::NewRandomSeed() % 4u);
     startY_ = 0;
     if (startTile_) startTile_->PlaceAtStart(startColumn_);
 }

@@ -25,6 +25,7 @@ void RegisterStaticsReset() {
     static bool registered = [] {
         engine::RegisterReset([] {
             KeyrunGamePlay::rewardedVideoAvailable = nullptr;
+            KeyrunGamePlay::fixedRandomSeed.reset();
             GameConsts::isPlayAuto = false;
         });
         return true;

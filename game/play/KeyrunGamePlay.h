@@ -30,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -130,6 +131,11 @@ public:
     void SetSceneView(RunSceneView* view) { view_ = view; }
     // Seeds the column and diamond draws.
     void SetRandomSeed(std::uint32_t seed) { random_.seed(seed); }
+    // When set, run engines made from now on seed their draws with it, and playfields choose their start
+    // column from it, so a recorded run replays tile for tile (tests and replays; unset: random).
+    static inline std::optional<std::uint32_t> fixedRandomSeed;
+    // A seed for a new run engine or playfield: fixedRandomSeed, else a random one.
+    static std::uint32_t NewRandomSeed() { return fixedRandomSeed ? *fixedRandomSeed : std::random_device{}(); }
 
     // Once per instance: the long-tile map and the playfield's set-up.
     void Initialize();
@@ -193,7 +199,7 @@ private:
     RunSceneView* view_ = nullptr;
     RunSceneView noView_;
     RunSceneView& View() { return view_ ? *view_ : noView_; }
-    std::mt19937 random_{std::random_device{}()};
+    std::mt19937 random_{NewRandomSeed()};
     // The state the app's pause found, and whether a continue delay was running then.
     GameState pausedFrom_ = GameState::Invalid;
     bool continuePending_ = false;

@@ -155,13 +155,18 @@ int ScriptedPlayer::TakeFinger() {
 
 int ScriptedPlayer::Down(engine::Vec2 s) {
     const int finger = TakeFinger();
+    if (onInject) onInject(finger, engine::TouchPhase::Began, s);
     engine::Input::InjectTouchBegin(finger, s);
     return finger;
 }
 
-void ScriptedPlayer::Move(int finger, engine::Vec2 s) { engine::Input::InjectTouchMove(finger, s); }
+void ScriptedPlayer::Move(int finger, engine::Vec2 s) {
+    if (onInject) onInject(finger, engine::TouchPhase::Moved, s);
+    engine::Input::InjectTouchMove(finger, s);
+}
 
 void ScriptedPlayer::Up(int finger, engine::Vec2 s) {
+    if (onInject) onInject(finger, engine::TouchPhase::Ended, s);
     engine::Input::InjectTouchEnd(finger, s);
     fingersDown_.erase(finger);
 }

@@ -75,6 +75,9 @@ public:
     // A point in the next tile's row, in another column, on no tile: a wrong press.
     std::optional<engine::Vec2> WrongColumnPoint() const;
 
+    // Told of every finger event the player injects (recording a touch log).
+    std::function<void(int finger, engine::TouchPhase phase, engine::Vec2 screenPoint)> onInject;
+
     // --- Fingers (each call only queues the event; it is judged in the next frame) ---
     int Down(engine::Vec2 screenPoint);
     void Move(int finger, engine::Vec2 screenPoint);
