@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "game/play/MidiPlayer.h"
+#include "game/play/NoteSimple.h"
+#include "platform/engine/BoxCollider2D.h"
 #include "platform/engine/Time.h"
 #include "tests/game/play/PlayScreenFixture.h"
 #include "tests/support/ScriptedPlayer.h"
@@ -142,6 +144,15 @@ protected:
             const float ratio = speed / game->baseRunSpeed * game->speedModifier;
             EXPECT_NEAR(game->speedRatio, ratio, 1e-4f);
             EXPECT_GE(game->speedRatio, 0.4f);
+            // Touch boxes of the tap tiles on the field are as wide as the lowest speed ratio of this run
+            // makes them (322 times the ratio below 1.2): the full 322 without a ramp.
+            const float lowestRatio =
+                std::min(1.0f, (expected.ramp ? expected.from : expected.to) / game->baseRunSpeed) * game->speedModifier;
+            for (auto* tile : Field().ActiveTiles()) {
+                auto* note = tile->AsNoteSimple();
+                if (!note || !note->box || tile->IsLongNote() || tile->GetFinish()) continue;
+                EXPECT_GE(note->box->Size().x, std::min(lowestRatio, 1.2f) * 322 - 0.01f);
+            }
             // The field moves at least at the slower of the run's start and its base speed.
             const float slowest = std::min(expected.ramp ? expected.from : expected.to, game->baseRunSpeed);
             EXPECT_GE(Field().GetBottomPosition() - bottom0,
