@@ -7,22 +7,13 @@
 #include <string>
 
 #include "framework/AES.h"
-#include "framework/GlobalContext.h"
-#include "framework/NativeAlertView.h"
-#include "framework/PlatformBridge.h"
-#include "framework/ads/MediationAdapter.h"
-#include "framework/telemetry/VtCrashLoggerBridge.h"
-#include "game/screens/GameScenes.h"
-#include "game/telemetry/AttributionHelper.h"
-#include "game/telemetry/LocalyticsHelper.h"
-#include "game/telemetry/LoggingZqmHelper.h"
-#include "platform/android/desktop/DesktopStandIns.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Window.h"
 #include "platform/engine/audio/Audio.h"
+#include "tools/KeyrunApp.h"
 
 namespace {
 
@@ -42,17 +33,7 @@ int main(int argc, char** argv) {
     engine::Time::SetTargetFrameRate(60);
     engine::Window::Open();  // headless when there is no display
     engine::Audio::Init(engine::AudioDeviceKind::Sdl);  // falls back to silence without a sound card
-    android::RegisterDesktopStandIns();
-    Vantor::GlobalContext::RegisterStartupHook();
-    Vantor::NativeAlertView::RegisterStartupHook();
-    Vantor::MediationAdapter::RegisterStartupHook();
-    Vantor::VtCrashLoggerBridge::RegisterStartupHook();
-    Vantor::LocalyticsHelper::RegisterStartupHook();
-    Vantor::LoggingZqmHelper::RegisterStartupHook();
-    AttributionHelper::RegisterStartupHook();
-    Vantor::PlatformBridge::RegisterStartupHook();
-    Nuvo::Keyrun::RegisterGameScenes();
-    Nuvo::Keyrun::InstallFirstScene();
+    KeyrunApp::RegisterAll();
     engine::Engine::Boot();
     engine::Engine::Run();
     engine::Engine::Shutdown();
