@@ -96,7 +96,7 @@ void BM_HomeScreenFrame(benchmark::State& state) {
         state.SetIterationTime(ProcessCpuSeconds() - before);
         const auto stats = renderer.LastFrameStats();
         drawn += stats.drawCalls;
-        //REDRAWN redrawn += stats.redrawnShare;
+        redrawn += stats.redrawn;
     }
     const double n = double(state.iterations());
     state.counters["drawn"] = drawn / n;

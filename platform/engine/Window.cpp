@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/engine/Engine.h"
@@ -17,6 +19,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Reset.h"
 #include "platform/engine/WindowRenderer.h"
+#include "platform/engine/render/SdlRenderer.h"
 
 namespace engine {
 namespace {
@@ -49,6 +52,11 @@ WindowState& State() {
     return *state;
 }
 
+// The window's pixels were lost or shown again: the next frame is drawn and shown whole.
+void RedrawWhole() {
+    if (SdlRenderer* r = WindowRenderer::Current()) r->Invalidate();
+}
+
 void RegisterFrameHooks() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -69,6 +77,7 @@ void RegisterFrameHooks() {
                                        static_cast<Uint8>(std::lround(Clamp01(c.b) * 255)), 255);
                 SDL_RenderClear(s.renderer);
                 SDL_RenderPresent(s.renderer);
+                RedrawWhole();
             }
             s.presented = false;
         });
@@ -89,6 +98,26 @@ bool SizeFromEnvironment(int& width, int& height) {
     width = w;
     height = h;
     return true;
+}
+
+// Without a graphics device OpenGL is a software rasteriser too (Mesa's llvmpipe), slower for this
+// picture than SDL's own software renderer (which redraws only what changed) and about 100 MB heavier.
+// SDL_RENDER_DRIVER, when set, decides instead.
+bool PreferSoftwareRenderer() {
+    const char* forced = std::getenv("SDL_RENDER_DRIVER");
+    if (forced && *forced) return false;
+#ifdef __linux__
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return false;
+    }
+    // The window's surface straight to the display, without SDL's probe of OpenGL for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return true;
+#else
+    return false;
+#endif
 }
 
 void UpdateSize() {
@@ -206,6 +235,10 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
             Engine::SetPaused(false);
+            RedrawWhole();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            RedrawWhole();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             Engine::SetFocused(false);
@@ -218,6 +251,7 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
             UpdateSize();
+            RedrawWhole();
             break;
         default:
             break;
@@ -288,8 +322,9 @@ bool Window::Open(const WindowOptions& options) {
     }
     s.windowId = SDL_GetWindowID(s.window);
 
-    const Uint32 accelerated = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    s.renderer = SDL_CreateRenderer(s.window, -1, accelerated);
+    const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (PreferSoftwareRenderer()) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | vsync);
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (!s.renderer) {

@@ -35,6 +35,7 @@ struct RenderStats {
     int drawCalls = 0;       // draws issued (a text with outline and shadow counts once)
     int textureUploads = 0;  // pictures copied to the device
     int textRasterised = 0;  // texts rendered anew (not found in the text cache)
+    float redrawn = 1;       // share of the target's pixels drawn anew (back ends that redraw only changes)
 };
 
 class Renderer {

@@ -2,7 +2,8 @@
 // The renderer on SDL's 2D renderer: a window's (hardware or not) or a software renderer drawing into a
 // surface, for headless runs and pixel tests. Shapes with curved edges are drawn as triangles with a
 // soft rim (anti-aliased); pictures are copied to the device the first time they are drawn here and
-// dropped when their last handle goes; text comes from the shared text cache.
+// dropped when their last handle goes; text comes from the shared text cache. Frames into the screen are
+// retained: only what changed since the last frame is drawn again (see SetRedrawOnlyChanges).
 #include <memory>
 
 #include "platform/engine/render/Renderer.h"
@@ -32,6 +33,12 @@ public:
     void SetTextCache(TextCache& cache);
     // Pictures currently copied to the device.
     size_t DeviceTextureCount() const;
+    // On (the default): a frame is recorded and carried out when it ends; one that draws what the last
+    // did costs no drawing, and on a software target only what changed is drawn again. Off: every call
+    // draws at once. Either way the pixels are the same.
+    void SetRedrawOnlyChanges(bool on);
+    // The target lost its pixels (a window uncovered or resized): the next frame is drawn whole.
+    void Invalidate();
 
     void BeginFrame(Color clear) override;
     void EndFrame() override;
