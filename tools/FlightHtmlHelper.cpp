@@ -5,6 +5,7 @@
 #include "framework/FileHelper.h"
 #include "framework/GlobalContext.h"
 #include "framework/MakerEndpoints.h"
+#include "framework/ResultParser.h"
 #include "framework/Paths.h"
 #include "framework/VtDebug.h"
 #include "platform/engine/Application.h"
@@ -68,15 +69,22 @@ void FlightHtmlHelper::StartDownload(const std::string& url, FinishCallback call
     flightHtmlData.reset();
     finishCallback = std::move(callback);
     unsigned ticket = ++generation;
+    // The page address carries the table editor's password.
+    if (!engine::WebRequest::IsSecureAddress(url)) {
+        VtDebug::LogError("FlightHtmlHelper: " + engine::WebRequest::InsecureAddressError(url));
+        PostFailure(ticket);
+        return;
+    }
     engine::Component* host = GlobalContext::Instance();
     if (!host || !host->GetGameObject().ActiveInHierarchy()) {
         VtDebug::LogError("FlightHtmlHelper: no root object to send requests");
         PostFailure(ticket);
         return;
     }
-    host->StartCoroutine([](FlightHtmlHelper* self, std::string address, unsigned ticket) -> engine::Routine {
+    auto started = host->StartCoroutine([](FlightHtmlHelper* self, std::string address, unsigned ticket) -> engine::Routine {
         auto request = engine::WebRequest::Get(address);
         request->SetTimeout(REQUEST_TIME_OUT);
+        request->SetMaxBytes(MAX_PAGE_BYTES);
         request->Send();
         co_await request;
         // A newer download, or a reset world, makes this answer stale.
@@ -86,10 +94,12 @@ void FlightHtmlHelper::StartDownload(const std::string& url, FinishCallback call
             self->OnPageReceived(result);
         } else {
             std::string error = std::to_string(request->StatusCode()) + ":" + request->Error();
-            VtDebug::LogErrorFormat("", "FlightHtmlHelper: error={0},result={1}", error, result);
+            VtDebug::LogErrorFormat("", "FlightHtmlHelper: error={0},result={1}", error, ResultParser::Excerpt(result));
             self->Finish(false);
         }
     }(this, url, ticket));
+    // The root may still refuse the task (being destroyed): the caller hears of it all the same.
+    if (started == 0) PostFailure(ticket);
 }
 
 void FlightHtmlHelper::StartViewDownload(std::string_view table, std::string_view appName,

@@ -22,6 +22,8 @@ public:
     using FinishCallback = std::function<void(bool)>;
 
     static constexpr int REQUEST_TIME_OUT = 30;  // seconds
+    // Largest page accepted.
+    static constexpr size_t MAX_PAGE_BYTES = 8 * 1024 * 1024;
     static constexpr const char* VIEW_PAGE = "vantorFlights/viewData.php";
     static constexpr const char* ORIGINAL_HTML_FILE = "quillframeOriginalTemp.html";
     static constexpr const char* SUBMITTABLE_HTML_FILE = "quillframeTemp.html";

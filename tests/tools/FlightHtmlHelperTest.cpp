@@ -116,6 +116,30 @@ TEST_F(FlightHtmlHelperTest, ViewPageRequestCarriesTheSettingsPasswordWithoutLog
     for (const auto& entry : LogLines().Entries()) EXPECT_EQ(entry.message.find(PASSWORD), std::string::npos);
 }
 
+TEST_F(FlightHtmlHelperTest, ThePasswordGoesOnlyToHttpsOrThisDevice) {
+    const std::string refused[] = {"http://cfg.example/vantorFlights/viewData.php?password=" + std::string(PASSWORD),
+                                   "vantorFlights/viewData.php?password=" + std::string(PASSWORD)};
+    for (const auto& url : refused) {
+        SCOPED_TRACE(url);
+        LogLines().Clear();
+        EXPECT_EQ(Download(url), false);
+        EXPECT_TRUE(LogLines().Contains("FlightHtmlHelper: Refused to send to "));
+        for (const auto& entry : LogLines().Entries()) EXPECT_EQ(entry.message.find(PASSWORD), std::string::npos);
+    }
+}
+
+TEST_F(FlightHtmlHelperTest, AHugePageIsRefusedAndLoggedOnlyInPart) {
+    engine::Application::SetDebugBuildOverride(true);
+    server.Get("/huge", testsupport::Reply::Ok(std::string(FlightHtmlHelper::MAX_PAGE_BYTES + 1, 'h'), "text/html"));
+    server.Get("/error", testsupport::Reply::Status(500, std::string(100000, 'e')));
+    EXPECT_EQ(Download(server.Url("/huge")), false);
+    EXPECT_TRUE(LogLines().Contains("The reply is larger than"));
+    EXPECT_EQ(Download(server.Url("/error")), false);
+    size_t logged = 0;
+    for (const auto& entry : LogLines().Entries()) logged += entry.message.size();
+    EXPECT_LT(logged, 5000u);
+}
+
 TEST_F(FlightHtmlHelperTest, MalformedPasswordSettingSendsNothing) {
     for (std::string bad : {"", "0123456789ABCDEF012345", "0123456789abcdef01234", "0123456789abcdef01234&"}) {
         UseSettings(server.Url("/"), bad);
