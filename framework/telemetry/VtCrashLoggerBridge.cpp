@@ -3,6 +3,7 @@
 #include "framework/EventCenter.h"
 #include "framework/Events.h"
 #include "framework/PluginNames.h"
+#include "framework/ResultParser.h"
 #include "framework/VtDebug.h"
 #include "framework/telemetry/VtCrashLoggerHelper.h"
 #include "platform/engine/StartupHooks.h"
@@ -36,7 +37,7 @@ void VtCrashLoggerBridge::Init() {
 void VtCrashLoggerBridge::OnLogFinished(bool success, const std::string& result,
                                         const std::string& errorCode) {
     if (!success) {
-        VtDebug::LogError("VtCrashLoggerBridge.OnLogFinished: errorCode=" + errorCode + ",result=" + result);
+        VtDebug::LogError("VtCrashLoggerBridge.OnLogFinished: errorCode=" + errorCode + ",result=" + ResultParser::Excerpt(result));
         return;
     }
     const auto& plugin = CrashLoggerPlugin();

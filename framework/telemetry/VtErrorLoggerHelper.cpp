@@ -111,7 +111,7 @@ void VtErrorLoggerHelper::OnLogFinished(bool success, const std::string& result,
     // A reply that is not the "ok" envelope (a refused signature, a server error) did not store the report.
     bool accepted = success && ResultParser::ParseResult(success, result, error).isSuccess;
     if (!accepted) {
-        VtDebug::LogError("VtErrorLoggerHelper.OnLogFinished: error=" + error + ",result=" + result);
+        VtDebug::LogError("VtErrorLoggerHelper.OnLogFinished: error=" + error + ",result=" + ResultParser::Excerpt(result));
         return;
     }
     if (!queuedLogs.empty()) {

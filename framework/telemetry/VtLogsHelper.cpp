@@ -16,6 +16,7 @@
 #include "framework/HttpRequest.h"
 #include "framework/MakerEndpoints.h"
 #include "framework/Paths.h"
+#include "framework/ResultParser.h"
 #include "framework/VtDebug.h"
 #include "framework/telemetry/PrivacyHelper.h"
 #include "platform/engine/Application.h"
@@ -244,7 +245,7 @@ void VtLogsHelper::SendCachedLog() {
 void VtLogsHelper::OnLogFinished(int id, bool success, const std::string& result, const std::string& error) {
     isSending = false;
     if (!success) {
-        VtDebug::LogError("VtLogsHelper.OnLogFinished: error=" + error + ",result=" + result);
+        VtDebug::LogError("VtLogsHelper.OnLogFinished: error=" + error + ",result=" + ResultParser::Excerpt(result));
         return;
     }
     FileHelper::DeleteFile(Paths::DocumentsDirectory(), FileNameOf(id));
