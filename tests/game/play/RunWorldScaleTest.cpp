@@ -82,6 +82,20 @@ TEST_F(RunWorldScaleTest, EveryShippedSongRunsInTheEnginesRangeAndEasesInOnlyAbo
             EXPECT_GE(RAMP_START / base * game->speedModifier, 0.4f) << "the ramp's first speed ratio";
         }
         EXPECT_FLOAT_EQ(game->speedRatio, game->speedModifier);
+
+        // The configuration's diamond speed is in the same unit: at 2.0 only runs at 2.0 or more drop
+        // diamonds past the song's first pass.
+        auto& configs = *Nuvo::Keyrun::GameManager::Instance()->configs;
+        configs.speedToDropDiamond = RAMP_START;
+        configs.scoreToDropDiamond = 0;
+        configs.diamondChance = 1;
+        configs.maxDiamondPerGame = 1000;
+        game->StartGame();
+        for (int i = 0; i < game->GetTotalTitles() + 6; ++i) game->GenerateNextTile();
+        EXPECT_EQ(game->diamondDropped > 0, game->currentRunSpeed >= RAMP_START) << game->currentRunSpeed;
+        if (song->storeID == "gymnopedie") EXPECT_EQ(game->diamondDropped, 0) << "the slowest song is below 2.0";
+        if (song->storeID == "nachtmusik") EXPECT_GT(game->diamondDropped, 0) << "the fastest song is above 2.0";
+
         if (base < slowestSpeed) slowestSpeed = base, slowest = song->storeID;
         if (base > fastestSpeed) fastestSpeed = base, fastest = song->storeID;
         Leave();
