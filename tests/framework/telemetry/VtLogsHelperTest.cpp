@@ -165,6 +165,19 @@ TEST_F(VtLogsHelperTest, AFailedUploadKeepsTheFileAndIsRetriedOnlyAtTheNextTrigg
     EXPECT_TRUE(PendingFiles().empty());
 }
 
+TEST_F(VtLogsHelperTest, AFailedUploadLogsOnlyAnExcerptOfTheReply) {
+    server_.OnCall(LOG_PATH, testsupport::FakeMakerServer::Raw("<html>" + std::string(100000, 'x'), 500));
+    StartRoot();
+    RunFrames(1);
+    Log().LogEventAsync("first", "Game");
+    ASSERT_TRUE(WaitFor([&] { return Uploads() == 1 && !Log().IsSending(); }));
+    EXPECT_TRUE(LogLines().Contains("VtLogsHelper.OnLogFinished: error=500:", engine::LogLevel::Error));
+    EXPECT_TRUE(LogLines().Contains("... (100006 bytes)"));
+    size_t logged = 0;
+    for (const auto& entry : LogLines().Entries()) logged += entry.message.size();
+    EXPECT_LT(logged, 10000u);
+}
+
 TEST_F(VtLogsHelperTest, ADamagedFileIsSetAsideAndDoesNotHoldBackLaterLines) {
     struct Damage {
         const char* what;
