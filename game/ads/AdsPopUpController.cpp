@@ -35,7 +35,8 @@ ui::SceneController* AdsPopUpController::BuildScene(GameObject& layer) {
     auto& card = look::Box("Card", root, {940, 1480}, {0, 0}, look::CARD, 56);
     GameObject& c = card.GetGameObject();
     auto& tag = look::Box("Tag", c, {240, 62}, {0, 650}, look::GOLD, 31);
-    look::Text("Text", tag.GetGameObject(), "FEATURED", 30, {240, 62}, {0, 0}, look::INK, true);
+    ScreenLook::Keyed(look::Text("Text", tag.GetGameObject(), "FEATURED", 30, {240, 62}, {0, 0}, look::INK, true),
+                      "pu_ads_featured");
     popup.lbMessage = &look::Text("Message", c, "", 44, {840, 190}, {0, 505}, look::INK, true);
     popup.lbMessage->SetWrap(true);
 
@@ -52,12 +53,13 @@ ui::SceneController* AdsPopUpController::BuildScene(GameObject& layer) {
     ui::Label* caption = nullptr;
     auto& open = look::PillButton("OpenButton", c, {520, 130}, {0, -520}, look::CYAN, look::CYAN_LIGHT, look::INK, &caption);
     caption->SetText("Open");
+    ScreenLook::Keyed(*caption, "songlist_ad_open");
     open.onClick.Add([self] {
         if (self) self->OnAdsClicked();
     });
 
     auto& close = look::PillButton("CloseButton", c, {110, 110}, {400, 670}, look::VIOLET, look::VIOLET_LIGHT, Color::White(), &caption);
-    caption->SetText("X");
+    caption->SetText("\xC3\x97");  // the close cross
     close.onClick.Add([self] {
         if (self) self->OnCloseClicked();
     });

@@ -55,8 +55,8 @@ ui::Label& WrapText(const std::string& name, GameObject& parent, float fontSize,
     return label;
 }
 
-ui::Label& Keyed(ui::Label& label, const std::string& key) {
-    if (ui::Localization::Exists(key)) label.SetLocalizationKey(key);
+ui::Label& Keyed(ui::Label& label, const std::string& key, std::vector<std::string> args) {
+    if (ui::Localization::Exists(key)) label.SetLocalizationKey(key, std::move(args));
     return label;
 }
 

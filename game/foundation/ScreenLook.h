@@ -9,7 +9,8 @@
 //   Text(...)                               a label with the label's own overflow
 //   FitText(...)                            a label that shrinks its text into the box
 //   WrapText(...)                           a centred label that wraps, then shrinks; no text yet
-//   Keyed(label, key)                       shows the localized text when the table has the key
+//   Keyed(label, key[, args])               shows the localized text (a format filled with args) when the
+//                                           table has the key, following language changes
 //   Localized(key, fallback)                the table's text for key, else the fallback
 //   VerticalScroll(viewport)                a clipped vertical scroll view with a top-anchored content
 //   RecycledRows(list, pitch, premade, row) a recycled list of rows made by `row` on that content
@@ -20,6 +21,7 @@
 // live here.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
@@ -77,7 +79,7 @@ ui::Label& FitText(const std::string& name, engine::GameObject& parent, const st
 ui::Label& WrapText(const std::string& name, engine::GameObject& parent, float fontSize, engine::Vec2 box,
                     engine::Vec2 position, engine::Color color);
 
-ui::Label& Keyed(ui::Label& label, const std::string& key);
+ui::Label& Keyed(ui::Label& label, const std::string& key, std::vector<std::string> args = {});
 
 std::string Localized(const char* key, const char* fallback);
 

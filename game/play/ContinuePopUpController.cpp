@@ -5,6 +5,7 @@
 
 #include "framework/ads/OnAdsEvent.h"
 #include "game/ads/AdsManager.h"
+#include "game/foundation/ScreenLook.h"
 #include "game/foundation/ZibUtilities.h"
 #include "game/play/Counter.h"
 #include "game/play/CountdownView.h"
@@ -112,8 +113,11 @@ void ContinuePopUpController::OnData(const ui::SceneData& data) {
     const int toNext = game && game->gamelogic ? game->gamelogic->GetNumTileTillNextStar(stars) : -1;
     const int revived = game ? game->CurTimesRevivedThisSong() : 0;
     priceToContinue = 0;
-    if (auto* l = lbPriceToContinue.Get())
-        l->SetText(engine::Format(PRICE_TEXT, AdsManager::Instance()->RVMaxRevivePerSong() - revived));
+    if (auto* l = lbPriceToContinue.Get()) {
+        const int left = AdsManager::Instance()->RVMaxRevivePerSong() - revived;
+        l->SetText(engine::Format(PRICE_TEXT, left));
+        ScreenLook::Keyed(*l, PRICE_KEY, {std::to_string(left)});
+    }
 
     using ui::Localization;
     if (gap < 1) {

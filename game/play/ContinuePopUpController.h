@@ -29,6 +29,9 @@ public:
     static constexpr float COUNTDOWN_SECONDS = 8;
     static constexpr float COUNTDOWN_STEP = 1;
     static constexpr const char* PRICE_TEXT = "Watch Ad to Revive! ({0})";
+    // The localized forms of the price line (a format with the revives left) and of the title.
+    static constexpr const char* PRICE_KEY = "pu_continue_price";
+    static constexpr const char* TITLE_KEY = "pu_continue_title";
 
     static void RegisterScene();
     // The builder: card over the shield, countdown ring, marks, messages, continue and close buttons.

@@ -58,6 +58,7 @@ ui::SceneController* ContinuePopUpController::BuildScene(GameObject& layer) {
     auto& title = WrapText("Title", root, 64, {760, 100}, {0, 450}, SLATE);
     title.SetBold(true);
     title.SetText("Continue?");
+    ScreenLook::Keyed(title, ContinuePopUpController::TITLE_KEY);
 
     // The countdown ring.
     auto& ringArea = GameObject::Create("CountdownArea", &root).AddComponent<ui::Widget>();

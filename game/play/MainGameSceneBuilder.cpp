@@ -52,7 +52,7 @@ ui::Button& IconButton(const std::string& name, GameObject& parent, PlayScreenIc
 
 // A pill button with an icon and a caption.
 ui::Button& PillButton(const std::string& name, GameObject& parent, PlayScreenIcon::Shape shape,
-                       const std::string& caption, Vec2 position, Color back, Color ink) {
+                       const std::string& caption, const char* key, Vec2 position, Color back, Color ink) {
     auto& image = Face(name, parent, {340, 120}, position, back, 60);
     image.SetBlocker(true);
     auto& button = image.GetGameObject().AddComponent<ui::Button>();
@@ -65,6 +65,7 @@ ui::Button& PillButton(const std::string& name, GameObject& parent, PlayScreenIc
     auto& label = WrapText("Caption", image.GetGameObject(), 44, {200, 80}, {36, 0}, ink);
     label.SetBold(true);
     label.SetText(caption);
+    ScreenLook::Keyed(label, key);
     return button;
 }
 
@@ -109,7 +110,7 @@ ui::SceneController* MainGameSceneController::BuildScene(GameObject& layer) {
     engine::Ref<MainGameSceneController> self(&controller);
 
     // Listen: under the home button (clear of the score), while the run waits on its start tile.
-    auto& listen = PillButton("ListenButton", root, PlayScreenIcon::Shape::Listen, "Listen", {0, 0},
+    auto& listen = PillButton("ListenButton", root, PlayScreenIcon::Shape::Listen, "Listen", "maingame_btn_listen", {0, 0},
                               Color(1, 1, 1, 0.82f), SLATE);
     if (auto* w = ui::Widget::Of(listen.GetGameObject())) {
         w->SetAnchor({0, 1});
@@ -143,11 +144,11 @@ ui::SceneController* MainGameSceneController::BuildScene(GameObject& layer) {
     bar.SetBackgroundColor(TRACK);
     bar.SetFillColor(ACCENT);
     controller.progressbar = &bar;
-    auto& back = PillButton("BackButton", cardObject, PlayScreenIcon::Shape::Back, "Back", {-190, -130},
-                            TRACK, SLATE);
+    auto& back = PillButton("BackButton", cardObject, PlayScreenIcon::Shape::Back, "Back", "maingame_btn_back",
+                            {-190, -130}, TRACK, SLATE);
     controller.backButton = &back;
-    auto& retry = PillButton("RetryButton", cardObject, PlayScreenIcon::Shape::Retry, "Retry", {190, -130},
-                             ACCENT, Color::White());
+    auto& retry = PillButton("RetryButton", cardObject, PlayScreenIcon::Shape::Retry, "Retry", "btn_retry",
+                             {190, -130}, ACCENT, Color::White());
     controller.retryButton = &retry;
 
     // Home: under the song card, over everything (also while loading).

@@ -9,6 +9,7 @@
 #include "game/play/MidiParser.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/Button.h"
 
 using Nuvo::Utils::AudioManager;
 
@@ -142,6 +143,20 @@ void MidiPlayer::BuildNoteData() {
     for (const auto& note : notesData) chords[note.timeAppear].push_back(note.nodeID);
     queueNoteData.clear();
     for (auto& [time, chord] : chords) queueNoteData.push_back(std::move(chord));
+}
+
+void MidiPlayer::BindMenuTuneToControls() {
+    if (menuTuneHook_) return;
+    engine::Ref<MidiPlayer> self(this);
+    menuTuneHook_ = ui::Button::AnyPressed().Add([self](ui::Button&) {
+        if (auto* piano = self.Get()) piano->PlayNextNote();
+    });
+}
+
+void MidiPlayer::OnDestroy() {
+    if (menuTuneHook_) ui::Button::AnyPressed().Remove(menuTuneHook_);
+    menuTuneHook_ = 0;
+    MonoSingleton<MidiPlayer>::OnDestroy();
 }
 
 void MidiPlayer::PlayNextNote() {

@@ -57,6 +57,10 @@ public:
     bool LoadSong(const std::vector<uint8_t>& midiData);
     bool LoadSong(const std::string& filePath, bool isAbsoluteFilePath);
     void PlayNextNote();
+    // Binds the menu tune to the controls: every press of a button or tab sounds its next chord, within
+    // PlayNextNote's own rules (silent on the play screen, while sound is off and before the samples are
+    // in). Once per piano; the binding ends with it.
+    void BindMenuTuneToControls();
     const std::deque<std::vector<int>>& QueueNoteData() const { return queueNoteData; }
 
     void SwitchAllSoundAndroidWithType(bool bestPerformance, const std::function<void()>& onCompleted);
@@ -67,6 +71,9 @@ public:
     size_t PendingNotes() const { return pending_.size(); }
 
     void Update() override;
+
+protected:
+    void OnDestroy() override;
 
 private:
     struct PendingNote {
@@ -90,4 +97,5 @@ private:
     std::vector<NoteData> notesData;
     std::deque<std::vector<int>> queueNoteData;
     std::vector<PendingNote> pending_;
+    std::uint64_t menuTuneHook_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/foundation/MessageBus.h"
+#include "game/foundation/ScreenLook.h"
 #include "game/play/DiamondEffectController.h"
 #include "game/play/HudGlyph.h"
 #include "game/play/InfoTile.h"
@@ -251,6 +252,7 @@ PlaySceneView& PlaySceneView::Create(ui::Widget& parent) {
     endless.SetOutline(6, Color::FromBytes(150, 80, 10));
     endless.SetShadow({0, -6}, Color(0, 0, 0, 0.2f));
     endless.SetText("ENDLESS!");
+    ScreenLook::Keyed(endless, "maingame_endless");
     endless.GetGameObject().SetActive(false);
     view.endlessLabel = &endless.GetGameObject();
 

@@ -25,7 +25,15 @@ void DailyRewardItemView::InitUI(DailyRewardType type, const std::string& dayTex
     dayIndex_ = dayIndex;
     dayAndIndex = dayText;
     paid_ = false;
-    if (auto* label = lblDate.Get()) label->SetText(ui::Localization::Get(DAY_KEY) + std::to_string(dayIndex + 1));
+    if (auto* label = lblDate.Get()) {
+        // The day's text is a format ("{0}日目") where the language puts the number inside, else a prefix.
+        const std::string day = std::to_string(dayIndex + 1);
+        const std::string text = ui::Localization::Get(DAY_KEY);
+        if (text.find("{0}") != std::string::npos)
+            label->SetLocalizationKey(DAY_KEY, {day});
+        else
+            label->SetText(text + day);
+    }
 
     auto* heart = heartObj.Get() ? ui::Widget::Of(*heartObj) : nullptr;
     if (heart && !heartRestKnown_) {

@@ -21,7 +21,7 @@ constexpr Vec2 CARD_SIZE{980, 1000};
 constexpr Vec2 TILE_SIZE{212, 320};
 constexpr float ICON_X = 48;
 
-using ScreenLook::Localized;
+using ScreenLook::Keyed;
 
 Vec2 TilePosition(int day) {
     if (day < 4) return {-345.0f + 230.0f * static_cast<float>(day), 90};
@@ -56,7 +56,8 @@ DailyRewardItemView& BuildTile(GameObject& parent, int day) {
     ui::Label* caption = nullptr;
     auto& claim = look::PillButton("BtnClaim", root, {184, 76}, {0, -104}, look::CYAN, look::CYAN_LIGHT, look::INK,
                                    &caption);
-    caption->SetText(Localized("pu_daily_btn_claim", "Claim"));
+    caption->SetText("Claim");
+    Keyed(*caption, "pu_daily_btn_claim");
     engine::Ref<DailyRewardItemView> row(&view);
     claim.onClick.Add([row] {
         if (row) row->Claim();
@@ -97,11 +98,13 @@ ui::SceneController* DailyRewardPopUp::BuildScene(GameObject& layer) {
         star.SetShape(HudGlyph::Shape::Star);
         star.SetStyle(HudGlyph::Gold());
     }
-    auto& title = look::Text("Title", ribbon.GetGameObject(), Localized("pu_daily_title", "Daily Reward"), 72, {700, 96},
+    auto& title = look::Text("Title", ribbon.GetGameObject(), "Daily Reward", 72, {700, 96},
                              {0, 4}, Color::White(), true);
+    Keyed(title, "pu_daily_title");
     title.SetShadow({0, -4}, Color(0, 0, 0, 0.3f));
-    look::Text("Subtitle", body, Localized("pu_daily_subtitle", "Come back every day for bigger rewards!"), 38, {860, 60},
-               {0, CARD_SIZE.y / 2 - 170}, look::MUTED, true);
+    Keyed(look::Text("Subtitle", body, "Come back every day for bigger rewards!", 38, {860, 60},
+                     {0, CARD_SIZE.y / 2 - 170}, look::MUTED, true),
+          "pu_daily_subtitle");
 
     auto& days = GameObject::Create("Days", &body);
     for (int day = 0; day < DailyRewardRecord::DAY_COUNT; ++day)

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <string>
 
+#include "game/foundation/ScreenLook.h"
 #include "game/telemetry/LogManager.h"
 
 namespace Nuvo::Keyrun {
 
 void LivesExchangeItem::InitUI() {
     if (lblEnergySupply) lblEnergySupply->SetText("x" + std::to_string(livesValue));
-    if (lblRubyPrice) lblRubyPrice->SetText("Watch Ad");
+    if (lblRubyPrice) {
+        lblRubyPrice->SetText("Watch Ad");
+        ScreenLook::Keyed(*lblRubyPrice, WATCH_AD_KEY);
+    }
 }
 
 void LivesExchangeItem::RemoveLifeItemClicked(const Handler& handler) {

@@ -12,6 +12,8 @@ namespace Nuvo::Keyrun {
 
 class LivesExchangeItem : public engine::Component {
 public:
+    // The watch button's text ("Watch Ad" in English).
+    static constexpr const char* WATCH_AD_KEY = "pu_lives_btn_watch";
     using Handler = Vantor::Delegate<void(LivesExchangeItem&)>;
 
     // "x" + livesValue, and "Watch Ad".

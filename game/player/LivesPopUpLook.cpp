@@ -22,9 +22,7 @@ namespace look = MenuLook;
 constexpr Vec2 CARD_SIZE{900, 780};
 constexpr Vec2 ROW_SIZE{780, 190};
 
-std::string Say(const char* key, const char* english) {
-    return ui::Localization::Exists(key) ? ui::Localization::Get(key) : std::string(english);
-}
+using ScreenLook::Keyed;
 
 MenuIcon& Heart(const std::string& name, GameObject& parent, Vec2 size, Vec2 position, Color color) {
     auto& heart = look::Make<MenuIcon>(name, parent, size, position);
@@ -41,8 +39,8 @@ LivesExchangeItem& BuildOffer(GameObject& parent, LivesPopUpController& popup) {
     Heart("Heart", root, {96, 96}, {-300, 8}, look::HOT);
     item.lblEnergySupply = &look::Text("Amount", root, "x0", 56, {150, 80}, {-180, 4}, look::INK, true,
                                        engine::HAlign::Left);
-    look::Text("Hint", root, Say("pu_lives_video_hint", "Free lives"), 30, {200, 44}, {-160, -54}, look::MUTED,
-               false, engine::HAlign::Left);
+    Keyed(look::Text("Hint", root, "Free lives", 30, {200, 44}, {-160, -54}, look::MUTED, false, engine::HAlign::Left),
+          "pu_lives_video_hint");
 
     ui::Label* caption = nullptr;
     auto& watch = look::PillButton("BtnWatchAd", root, {320, 110}, {200, 0}, look::CYAN, look::CYAN_LIGHT, look::INK,
@@ -76,8 +74,8 @@ ui::SceneController* LivesPopUpController::BuildScene(GameObject& layer) {
 
     auto& ribbon = look::Box("Ribbon", body, {820, 170}, {0, CARD_SIZE.y / 2 - 10}, look::HOT, 60);
     look::Box("Glow", ribbon.GetGameObject(), {780, 76}, {0, 38}, Color(1, 1, 1, 0.14f), 38);
-    auto& title = look::Text("Title", ribbon.GetGameObject(), Say("pu_lives_title", "Lives"), 72, {600, 96}, {0, 4},
-                             Color::White(), true);
+    auto& title = look::Text("Title", ribbon.GetGameObject(), "Lives", 72, {600, 96}, {0, 4}, Color::White(), true);
+    Keyed(title, "pu_lives_title");
     title.SetShadow({0, -4}, Color(0, 0, 0, 0.3f));
 
     // The lives count sits on a big heart.
@@ -87,8 +85,8 @@ ui::SceneController* LivesPopUpController::BuildScene(GameObject& layer) {
     auto& count = look::Text("Count", lives.GetGameObject(), "0", 110, {200, 130}, {0, 10}, Color::White(), true);
     count.SetShadow({0, -4}, Color(0, 0, 0, 0.25f));
     popup.lbCurrentLives = &count;
-    look::Text("Subtitle", body, Say("pu_lives_subtitle", "Watch a video for more lives!"), 38, {780, 60},
-               {0, -40}, look::MUTED, true);
+    Keyed(look::Text("Subtitle", body, "Watch a video for more lives!", 38, {780, 60}, {0, -40}, look::MUTED, true),
+          "pu_lives_subtitle");
 
     popup.listLivesExchangeItem.emplace_back(&BuildOffer(body, popup));
 

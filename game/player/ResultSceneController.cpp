@@ -8,6 +8,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/foundation/Message.h"
 #include "game/foundation/MessageBus.h"
+#include "game/foundation/ScreenLook.h"
 #include "game/foundation/ZibUtilities.h"
 #include "game/play/Counter.h"
 #include "game/play/GameConsts.h"
@@ -224,8 +225,11 @@ void ResultSceneController::ShowSongResult() {
     } else {
         SetActive(levelRewardBoostBannerUI.Get(), true);
     }
-    if (auto* offer = lbBoostOffer.Get(); offer && offer->LocalizationKey().empty())
-        offer->SetText("Watch a video: x" + MultiplierText(ads->RVRewardsBoostMultiplier()) + " rewards");
+    if (auto* offer = lbBoostOffer.Get()) {
+        const std::string multiplier = MultiplierText(ads->RVRewardsBoostMultiplier());
+        offer->SetText("Watch a video: x" + multiplier + " rewards");
+        ScreenLook::Keyed(*offer, BOOST_OFFER_KEY, {multiplier});
+    }
     ui::Scheduler::Default().RunTask(C_ShowSceneAnimation(delay), ui::Segment::Update, TASK_TAG);
 
     GamePlayerPrefs::SetIsFirstGameComplete(false);

@@ -48,6 +48,8 @@ public:
     static constexpr const char* CLIP_TRANSLATE = "ResultSceneTranlateButton";
     static constexpr const char* CLIP_CONTROLS = "controlButtons";
     static constexpr const char* TRIGGER_NEW_BEST = "NewBest";
+    // The boost offer's line, a format with the reward multiplier.
+    static constexpr const char* BOOST_OFFER_KEY = "result_boost";
 
     // Plays a cue note at the master volume; by default the piano player. Tests replace it.
     static std::function<void(int note)> playNote;

@@ -193,7 +193,7 @@ ResultSceneController& ResultSceneController::CreateLook(GameObject& layer) {
     boostPanel.SetActive(false);
     Caption("XPCaption", rewards, "result_xp", "Experience", 36, {440, 50}, {240, 66}, SOFT_TEXT);
     auto& xpBadge = Box("XPBadge", rewards, {110, 70}, {140, -20}, VIOLET, 35);
-    Text("Text", xpBadge.GetGameObject(), "XP", 40, {110, 70}, {0, 0}, Color::White(), true);
+    Caption("Text", xpBadge.GetGameObject(), "result_xp_badge", "XP", 40, {110, 70}, {0, 0}, Color::White(), true);
     auto& xp = Text("RewardXP", rewards, " 0", 76, {220, 90}, {320, -20}, Color::White(), true);
     xp.SetAlignment(engine::HAlign::Left, engine::VAlign::Middle);
     result.lbRewardXP = &xp;
@@ -205,8 +205,8 @@ ResultSceneController& ResultSceneController::CreateLook(GameObject& layer) {
     Box("Edge", banner.GetGameObject(), {944, 154}, {0, 0}, Color::FromBytes(34, 52, 76), 34);
     auto& play = Box("PlayIcon", banner.GetGameObject(), {110, 110}, {-385, 0}, MINT, 55);
     Text("Arrow", play.GetGameObject(), "\xE2\x96\xB6", 52, {110, 110}, {4, 0}, INK, true);
-    result.lbBoostOffer = &Caption("Title", banner.GetGameObject(), "result_boost", "Watch a video: x1.5 rewards", 44, {720, 70},
-            {50, 28}, Color::White(), true);
+    result.lbBoostOffer =
+        &Text("Title", banner.GetGameObject(), "Watch a video: x1.5 rewards", 44, {720, 70}, {50, 28}, Color::White(), true);
     Caption("Hint", banner.GetGameObject(), "result_boost_hint", "More diamonds and XP from this song", 34,
             {720, 50}, {50, -38}, SOFT_TEXT);
     auto& boostButton = banner.GetGameObject().AddComponent<ui::Button>();

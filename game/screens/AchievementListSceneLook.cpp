@@ -53,7 +53,7 @@ constexpr float LIST_TOP = 430;
 constexpr int PREMADE_ROWS = 8;
 constexpr float SLIDE = 1080;
 
-using ScreenLook::Localized;
+using ScreenLook::Keyed;
 
 using ScreenLook::Box;
 using ScreenLook::FitText;
@@ -115,7 +115,7 @@ GameObject& BuildRow(GameObject& content) {
     claim.SetColor(GOLD);
     claim.SetCornerRadius(38);
     Box("Shine", claim.GetGameObject(), {164, 26}, {0, 16}, Color(1, 1, 1, 0.28f), 13);
-    FitText("Text", claim.GetGameObject(), Localized("ach_claim", "Claim"), 36, {200, 76}, {0, 0}, INK, engine::HAlign::Center, true);
+    Keyed(FitText("Text", claim.GetGameObject(), "Claim", 36, {200, 76}, {0, 0}, INK, engine::HAlign::Center, true), "ach_claim");
     auto& button = claim.GetGameObject().AddComponent<ui::Button>();
     button.SetColors(Color::White(), Color(0.85f, 0.8f, 0.7f, 1), Color(0.8f, 0.8f, 0.8f, 0.6f));
     engine::Ref<AchievementItemView> self(&row);
@@ -125,8 +125,9 @@ GameObject& BuildRow(GameObject& content) {
     row.btnClaim = &button;
 
     auto& stamp = Box("Completed", object, {200, 76}, {318, -48}, GREEN, 38);
-    FitText("Text", stamp.GetGameObject(), Localized("ach_done", "Done") + " \xE2\x9C\x93", 34, {200, 76}, {0, 0}, Color::White(),
-         engine::HAlign::Center, true);
+    Keyed(FitText("Text", stamp.GetGameObject(), "Done \xE2\x9C\x93", 34, {200, 76}, {0, 0}, Color::White(),
+                  engine::HAlign::Center, true),
+          "ach_done");
     row.completedStamp = &stamp.GetGameObject();
 
     auto& veil = Box("Overlay", object, {ROW_WIDTH, ROW_HEIGHT}, {0, 0}, VEIL, 36);
@@ -139,8 +140,8 @@ std::shared_ptr<const engine::AnimatorController> TabController() {
 }
 
 // A tab pill: violet when off, cyan when on.
-ui::Toggle& BuildTab(GameObject& parent, const std::string& name, const std::string& caption, Vec2 at,
-                     ui::ToggleGroup& group) {
+ui::Toggle& BuildTab(GameObject& parent, const std::string& name, const std::string& caption,
+                     const std::string& key, Vec2 at, ui::ToggleGroup& group) {
     auto& back = Make<ui::Image>(name, parent, {300, 88}, at);
     back.SetColor(Color::FromBytes(30, 24, 70));  // opaque: a widget's alpha carries to its children
     back.SetCornerRadius(44);
@@ -149,7 +150,8 @@ ui::Toggle& BuildTab(GameObject& parent, const std::string& name, const std::str
     toggle.SetTransition(ui::Button::Transition::None);
     toggle.SetGraphic(&lit);
     toggle.SetGroup(&group);
-    FitText("Caption", back.GetGameObject(), caption, 38, {280, 88}, {0, 0}, Color::White(), engine::HAlign::Center, true)
+    Keyed(FitText("Caption", back.GetGameObject(), caption, 38, {280, 88}, {0, 0}, Color::White(), engine::HAlign::Center, true),
+          key)
         .SetShadow({0, -3}, Color(0, 0, 0, 0.25f));
     return toggle;
 }
@@ -165,7 +167,8 @@ AchievementListView& BuildList(GameObject& root, const std::string& name, Achiev
     auto& view = viewport.AddComponent<AchievementListView>();
     view.itemListContainer = &list;
     view.achievementType = type;
-    auto& empty = FitText("Empty", viewport, Localized("ach_empty", "Achievements are on their way") + " \xE2\x99\xAA", 40, {900, 100}, {0, 0}, SOFT);
+    auto& empty = Keyed(FitText("Empty", viewport, "Achievements are on their way \xE2\x99\xAA", 40, {900, 100}, {0, 0}, SOFT),
+                        "ach_empty");
     empty.GetGameObject().SetActive(false);
     view.emptyNote = &empty.GetGameObject();
     return view;
@@ -192,8 +195,9 @@ ui::SceneController* AchievementListSceneController::BuildScene(GameObject& laye
     topWidget.SetSizeDelta({0, LIST_TOP});
     topWidget.SetAnchoredPosition({0, 0});
     topWidget.SetRaycastTarget(false);
-    auto& title = FitText("Title", top, Localized("ach_title", "Achievements"), 76, {700, 110}, {-130, -5}, Color::White(),
+    auto& title = FitText("Title", top, "Achievements", 76, {700, 110}, {-130, -5}, Color::White(),
                        engine::HAlign::Left, true);
+    Keyed(title, "ach_title");
     title.SetShadow({0, -5}, Color(0, 0, 0, 0.3f));
     auto& medal = Make<MenuIcon>("Trophy", top, {90, 90}, {400, -5});
     medal.SetShape(MenuIcon::Shape::Trophy);
@@ -213,7 +217,7 @@ ui::SceneController* AchievementListSceneController::BuildScene(GameObject& laye
                    {"Daily", "ach_tab_daily", "Daily", AchievementType::RepeatDaily, 165}};
     engine::Ref<AchievementListSceneController> self(&screen);
     for (const auto& def : tabDefs) {
-        auto& toggle = BuildTab(tabs, def.name, Localized(def.key, def.caption), {def.x, 0}, group);
+        auto& toggle = BuildTab(tabs, def.name, def.caption, def.key, {def.x, 0}, group);
         auto& view = BuildList(root, std::string(def.name) + "List", def.type);
         screen.tabButtons.emplace_back(&toggle);
         screen.tabContents.emplace_back(&view.GetGameObject());
@@ -240,7 +244,8 @@ AchievementBanner& AchievementBanner::Build(GameObject& parent) {
     trophy.SetShape(MenuIcon::Shape::Trophy);
     trophy.SetColor(Color::FromBytes(170, 110, 20));
     trophy.SetRaycastTarget(false);
-    FitText("Caption", card.GetGameObject(), Localized("ach_unlocked", "Achievement unlocked!"), 28, {640, 40}, {10, 52}, VIOLET, engine::HAlign::Left, true);
+    Keyed(FitText("Caption", card.GetGameObject(), "Achievement unlocked!", 28, {640, 40}, {10, 52}, VIOLET, engine::HAlign::Left, true),
+          "ach_unlocked");
     banner.txtTitle = &FitText("Title", card.GetGameObject(), "", 44, {640, 58}, {10, 4}, INK, engine::HAlign::Left, true);
     banner.txtDescription =
         &FitText("Description", card.GetGameObject(), "", 30, {640, 44}, {10, -40}, MUTED, engine::HAlign::Left);

@@ -31,13 +31,6 @@ constexpr float ROW_WIDTH = 760;
 constexpr float ROW_HEIGHT = 128;
 constexpr float ROW_STEP = 150;
 
-// The language's own name under the table's name, for players who cannot read the current one.
-std::string NativeName(const std::string& language) {
-    if (language == "Japanese") return "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";  // 日本語
-    if (language == "Korean") return "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4";    // 한국어
-    return language;
-}
-
 // A label that shows a table text when the table has the key, else the given text.
 ui::Label& KeyedText(const std::string& name, GameObject& parent, const std::string& key, const std::string& fallback,
                      float size, Vec2 box, Vec2 position, Color color, bool bold) {
@@ -56,12 +49,13 @@ ChooseLanguageItemView& BuildRow(GameObject& parent, const std::string& language
     globe.SetShape(MenuIcon::Shape::Globe);
     globe.SetColor(Color::White());
 
-    const float nameY = NativeName(language) != language ? 18 : 0;
+    const std::string native = ChooseLanguagePopUp::NativeName(language);
+    const float nameY = native != language ? 18 : 0;
     auto& name = look::Text("Name", object, language, 44, {440, 56}, {-ROW_WIDTH / 2 + 360, nameY}, look::INK, true,
                             engine::HAlign::Left);
     view.lbLanguage = &name;
-    if (NativeName(language) != language)
-        look::Text("Native", object, NativeName(language), 30, {440, 40}, {-ROW_WIDTH / 2 + 360, -30}, look::MUTED, false,
+    if (native != language)
+        look::Text("Native", object, native, 30, {440, 40}, {-ROW_WIDTH / 2 + 360, -30}, look::MUTED, false,
                engine::HAlign::Left);
 
     // Not chosen: an empty ring. Chosen: a cyan disc with a check over it.
@@ -85,6 +79,12 @@ ChooseLanguageItemView& BuildRow(GameObject& parent, const std::string& language
 }
 
 }  // namespace
+
+std::string ChooseLanguagePopUp::NativeName(const std::string& language) {
+    if (language == "Japanese") return "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";  // 日本語
+    if (language == "Korean") return "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4";    // 한국어
+    return language;
+}
 
 const std::vector<std::string>& ChooseLanguagePopUp::ShippedLanguages() {
     static const std::vector<std::string> languages = {"English", "Japanese", "Korean"};

@@ -25,6 +25,8 @@ public:
     static constexpr const char* POPUP_TYPE = "language popup";
     // The rows' languages, as the columns of the shipped table name them.
     static const std::vector<std::string>& ShippedLanguages();
+    // The language's name in itself ("日本語"), as the settings screen and the popup's rows show it.
+    static std::string NativeName(const std::string& language);
 
     static void RegisterScene();
     static ui::SceneController* BuildScene(engine::GameObject& layer);

@@ -234,6 +234,7 @@ void GameInitializer::OnGameLocalizationDataInitialized() {
 void GameInitializer::PrepareGameState() {
     auto* piano = MidiPlayer::Instance();
     piano->LoadSong(piano->backgroundMidiFile);
+    piano->BindMenuTuneToControls();
     GameManager::Instance()->sessionData = std::make_shared<SessionDataModel>();
     SetStep(GAME_STATE);
 }

@@ -27,7 +27,7 @@ using engine::GameObject;
 using engine::Vec2;
 using namespace MenuLook;
 using ScreenLook::Group;
-using ScreenLook::Localized;
+using ScreenLook::Keyed;
 
 const Color SKY_TOP = Color::FromBytes(24, 26, 60);
 const Color SKY_BOTTOM = Color::FromBytes(64, 34, 100);
@@ -46,8 +46,8 @@ SongItemView& BuildRow(GameObject& parent) {
 // The spacer under the last row: room to scroll clear of the menu's tab bar.
 GameObject& BuildSpacer(GameObject& parent) {
     GameObject& spacer = Group("EmptyRow", parent, {ROW_WIDTH, 300}, {0, 0});
-    Text("Note", spacer, Localized("home_more_songs", "More songs in the Songs tab"), 34, {ROW_WIDTH, 60},
-         {0, 100}, SOFT_TEXT);
+    Keyed(Text("Note", spacer, "More songs in the Songs tab", 34, {ROW_WIDTH, 60}, {0, 100}, SOFT_TEXT),
+          "home_more_songs");
     return spacer;
 }
 
@@ -72,14 +72,15 @@ LastPlayItem& BuildLastPlayed(GameObject& root, HomeSceneController& home) {
     item.imgCDCover = &Box("Label", disc.GetGameObject(), {64, 64}, {0, 0}, GOLD, 32);
     Box("Hole", disc.GetGameObject(), {14, 14}, {0, 0}, INK, 7);
 
-    Text("Caption", object, Localized("home_last_played", "Last played"), 30, {420, 44}, {-70, 72},
-         VIOLET_LIGHT, true, engine::HAlign::Left);
+    Keyed(Text("Caption", object, "Last played", 30, {420, 44}, {-70, 72}, VIOLET_LIGHT, true, engine::HAlign::Left),
+          "home_last_played");
     item.lbSongTitle = &Text("Title", object, "", 48, {420, 66}, {-70, 14}, Color::White(), true, engine::HAlign::Left);
     item.lbSongAuthor = &Text("Author", object, "", 32, {420, 48}, {-70, -46}, SOFT_TEXT, false, engine::HAlign::Left);
 
     ui::Label* caption = nullptr;
     auto& replay = PillButton("Replay", object, {230, 104}, {336, 0}, CYAN, CYAN_LIGHT, INK, &caption);
-    caption->SetText("\xE2\x96\xB6 " + Localized("result_replay", "Replay"));
+    caption->SetText("\xE2\x96\xB6 Replay");
+    Keyed(*caption, "home_replay");
     engine::Ref<HomeSceneController> self(&home);
     replay.onClick.Add([self] {
         if (auto* controller = self.Get()) controller->ReplayLastSong();
@@ -108,8 +109,8 @@ void BuildTipAndVideo(GameObject& root, HomeSceneController& home) {
     caption->SetText("");
     GameObject& face = *caption->GetGameObject().Parent();  // the button's face
     auto& tag = Box("Free", video.GetGameObject(), {150, 44}, {-64, 64}, HOT, 22);
-    Text("Text", tag.GetGameObject(), "\xE2\x96\xB6 " + Localized("home_video", "Video"), 26, {150, 44}, {0, 0},
-         Color::White(), true);
+    Keyed(Text("Text", tag.GetGameObject(), "\xE2\x96\xB6 Video", 26, {150, 44}, {0, 0}, Color::White(), true),
+          "home_video");
     MakeGlyph("Gem", face, HudGlyph::Shape::Gem, HudGlyph::Gem(), {70, 60}, {-70, -4});
     home.lblDiamondReward = &Text("Reward", face, "x 0", 48, {150, 80}, {50, -4}, INK, true, engine::HAlign::Left);
     engine::Ref<HomeSceneController> self(&home);
@@ -130,9 +131,10 @@ ui::SceneController* HomeSceneController::BuildScene(GameObject& layer) {
 
     home.itemLastPlay = &BuildLastPlayed(root, home);
     BuildTipAndVideo(root, home);
-    auto& heading = FromTop(Text("Heading", root, Localized("home_hot_new", "Hot & New"), 54, {940, 80}, {0, 0},
+    auto& heading = FromTop(Text("Heading", root, "Hot & New", 54, {940, 80}, {0, 0},
                                  Color::White(), true, engine::HAlign::Left),
                             690, 0);
+    Keyed(heading, "home_hot_new");
     heading.SetShadow({0, -4}, Color(0, 0, 0, 0.3f));
 
     // The rows: a clipped vertical viewport whose content holds the table.

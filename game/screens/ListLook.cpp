@@ -101,14 +101,16 @@ SongItemView& BuildSongRow(GameObject& parent, const SongRowColors& colors) {
     row.lockedGroup = &locked;
     locked.SetActive(false);
 
-    auto banner = [&](const char* name, const char* text, Color color) -> ui::Widget& {
+    auto banner = [&](const char* name, const char* text, const char* key, Color color) -> ui::Widget& {
         auto& tag = Box(name, object, {92, 36}, {-402, 58}, color, 18);
-        FitText("Text", tag.GetGameObject(), text, 24, {92, 36}, {0, 0}, Color::White(), engine::HAlign::Center, true);
+        ScreenLook::Keyed(
+            FitText("Text", tag.GetGameObject(), text, 24, {92, 36}, {0, 0}, Color::White(), engine::HAlign::Center, true),
+            key);
         tag.GetGameObject().SetActive(false);
         return tag;
     };
-    row.bannerHot = &banner("BannerHot", "HOT", colors.hot);
-    row.bannerNew = &banner("BannerNew", "NEW", NEW);
+    row.bannerHot = &banner("BannerHot", "HOT", "song_badge_hot", colors.hot);
+    row.bannerNew = &banner("BannerNew", "NEW", "song_badge_new", NEW);
     return row;
 }
 

@@ -79,6 +79,7 @@ ui::Label& Count(GameObject& parent, Vec2 box, Vec2 position, float size = 44) {
 struct Tab {
     const char* name;
     const char* caption;
+    const char* key;
     MenuIcon::Shape icon;
     Scenes scene;
 };
@@ -125,11 +126,11 @@ ui::SceneController* MainMenuController::BuildScene(GameObject& layer) {
     grid.SetCellSize(TAB_WIDTH, 180);
     menu.gridToggle = &grid;
     auto& group = tabs.AddComponent<ui::ToggleGroup>();
-    const Tab list[] = {{"Home", "Home", MenuIcon::Shape::Home, Scenes::HomeUI},
-                        {"Online", "Online", MenuIcon::Shape::Globe, Scenes::JoinRoom},
-                        {"Songs", "Songs", MenuIcon::Shape::Notes, Scenes::SongList},
-                        {"Achievements", "Awards", MenuIcon::Shape::Trophy, Scenes::AchievementListUI},
-                        {"Settings", "Settings", MenuIcon::Shape::Gear, Scenes::SettingUI}};
+    const Tab list[] = {{"Home", "Home", "menu_tab_home", MenuIcon::Shape::Home, Scenes::HomeUI},
+                        {"Online", "Online", "menu_tab_online", MenuIcon::Shape::Globe, Scenes::JoinRoom},
+                        {"Songs", "Songs", "menu_tab_songs", MenuIcon::Shape::Notes, Scenes::SongList},
+                        {"Achievements", "Awards", "menu_tab_awards", MenuIcon::Shape::Trophy, Scenes::AchievementListUI},
+                        {"Settings", "Settings", "menu_tab_settings", MenuIcon::Shape::Gear, Scenes::SettingUI}};
     for (const Tab& tab : list) {
         auto& hit = look::Make<ui::Widget>(tab.name, tabs, {TAB_WIDTH - 12, 176}, {0, 0});
         hit.SetRaycastTarget(true);
@@ -141,7 +142,9 @@ ui::SceneController* MainMenuController::BuildScene(GameObject& layer) {
         auto& icon = look::Make<MenuIcon>("Icon", object, {66, 66}, {0, 22});
         icon.SetShape(tab.icon);
         icon.SetColor(Color::White());
-        look::Text("Caption", object, tab.caption, 28, {TAB_WIDTH - 12, 40}, {0, -58}, look::SOFT_TEXT, true);
+        ScreenLook::Keyed(
+            look::Text("Caption", object, tab.caption, 28, {TAB_WIDTH - 12, 40}, {0, -58}, look::SOFT_TEXT, true),
+            tab.key);
         auto& toggle = object.AddComponent<ui::Toggle>();
         toggle.SetTargetGraphic(&icon);
         toggle.SetGraphic(&glow);
@@ -181,8 +184,11 @@ ui::SceneController* MainMenuController::BuildScene(GameObject& layer) {
     look::Box("Inner", ring.GetGameObject(), {92, 92}, {0, 0}, Color::FromBytes(120, 70, 200), 46);
     auto& lvText = look::Text("Level", ring.GetGameObject(), "1", 46, {86, 60}, {0, -6}, Color::White(), true);
     menu.lbLevel = &lvText;
-    look::Text("Caption", ring.GetGameObject(), "LV", 22, {60, 26}, {0, 28}, look::GOLD, true);
-    look::Text("XPCaption", level, "Level", 28, {170, 34}, {50, 26}, look::SOFT_TEXT, true, engine::HAlign::Left);
+    ScreenLook::Keyed(look::Text("Caption", ring.GetGameObject(), "LV", 22, {80, 26}, {0, 28}, look::GOLD, true),
+                      "menu_level_short");
+    ScreenLook::Keyed(
+        look::Text("XPCaption", level, "Level", 28, {170, 34}, {50, 26}, look::SOFT_TEXT, true, engine::HAlign::Left),
+        "menu_level");
     auto& xpBack = look::Box("XPBack", level, {176, 24}, {50, -14}, Color(1, 1, 1, 0.16f), 12);
     auto& xp = look::Make<ui::ProgressBar>("XP", xpBack.GetGameObject(), {168, 16}, {0, 0});
     auto& xpFill = look::Box("Fill", xp.GetGameObject(), {0, 0}, {0, 0}, look::GOLD, 8);

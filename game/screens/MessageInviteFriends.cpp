@@ -49,6 +49,7 @@ ui::SceneController* MessageInviteFriends::BuildScene(GameObject& layer) {
     auto& ok = look::PillButton("ButtonOK", face, BUTTON_SIZE, {0, -180}, look::CYAN, look::CYAN_LIGHT, look::INK,
                                 &okText);
     okText->SetText("OK");
+    ScreenLook::Keyed(*okText, "pu_rewardloadfailed_btn_ok");
     ok.onClick.Add([self] {
         if (self) self->Close();
     });

@@ -1,6 +1,7 @@
 #include "game/screens/SettingSceneController.h"
 
 #include "game/play/AudioManager.h"
+#include "game/screens/ChooseLanguagePopUp.h"
 #include "game/screens/SceneManager.h"
 #include "game/telemetry/AnalyticsHelper.h"
 #include "game/telemetry/LogManager.h"
@@ -21,11 +22,18 @@ void SettingSceneController::OnEnable() {
     sceneChangeHook_ = navigation->onSceneChange.Add([self](Scenes scene) {
         if (self) self->OnSceneChange(scene);
     });
+    // The language's name follows a choice made in the language popup over this screen at once.
+    ui::Localization::OnLanguageChanged().Remove(languageHook_);
+    languageHook_ = ui::Localization::OnLanguageChanged().Add([self](const std::string&) {
+        if (self) self->ShowLanguage();
+    });
 }
 
 void SettingSceneController::OnDisable() {
     if (SceneManager::Exists()) SceneManager::Instance()->onSceneChange.Remove(sceneChangeHook_);
     sceneChangeHook_ = 0;
+    ui::Localization::OnLanguageChanged().Remove(languageHook_);
+    languageHook_ = 0;
     SceneController::OnDisable();
 }
 
@@ -37,7 +45,7 @@ void SettingSceneController::OnFocusChanged(bool focused) {
 }
 
 void SettingSceneController::ShowLanguage() {
-    if (auto* label = lbLanguage.Get()) label->SetText(ui::Localization::CurrentLanguage());
+    if (auto* label = lbLanguage.Get()) label->SetText(ChooseLanguagePopUp::NativeName(ui::Localization::CurrentLanguage()));
 }
 
 void SettingSceneController::OnBackKey() { SceneManager::Instance()->OpenExitConfirmation(); }

@@ -63,6 +63,7 @@ private:
     void ShowLanguage();
 
     ui::Delegate<Scenes>::Id sceneChangeHook_ = 0;
+    ui::Delegate<const std::string&>::Id languageHook_ = 0;
 };
 
 }  // namespace Nuvo::Keyrun

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/foundation/ScreenLook.h"
 #include "game/foundation/ZibUtilities.h"
 #include "game/player/HighScoreManager.h"
 #include "game/player/PlayerLevelManager.h"
@@ -98,9 +99,14 @@ void SongItemView::ShowLockedUI() {
     if (auto* locked = lockedGroup.Get()) locked->SetActive(true);
     if (auto* unlocked = unlockedGroup.Get()) unlocked->SetActive(false);
     if (!model) return;
-    if (auto* label = lblLevelUnlockReq.Get())
-        label->SetText(model->levelToUnlock < 0 ? std::string()
-                                                : ZibUtilities::Stringf(UNLOCK_LEVEL_FORMAT, model->levelToUnlock));
+    if (auto* label = lblLevelUnlockReq.Get()) {
+        if (model->levelToUnlock < 0) {
+            label->SetText(std::string());
+        } else {
+            label->SetText(ZibUtilities::Stringf(UNLOCK_LEVEL_FORMAT, model->levelToUnlock));
+            ScreenLook::Keyed(*label, UNLOCK_LEVEL_KEY, {std::to_string(model->levelToUnlock)});
+        }
+    }
     if (auto* price = priceRuby.Get()) price->SetText(PRICE_PREFIX + std::to_string(model->pricePrimary));
 }
 

@@ -32,7 +32,9 @@ class SongItemView : public engine::Component {
 public:
     using Toggles = std::vector<engine::Ref<ui::Toggle>>;
 
-    static constexpr const char* UNLOCK_LEVEL_FORMAT = "Unlocked at Level {0}.";
+    // A locked song's unlock level: it says the level the song unlocks at, not that it is unlocked.
+    static constexpr const char* UNLOCK_LEVEL_FORMAT = "Unlocks at level {0}";
+    static constexpr const char* UNLOCK_LEVEL_KEY = "song_unlock_level";
     static constexpr const char* PRICE_PREFIX = " x ";
 
     engine::Ref<ui::Label> lbSongTitle;

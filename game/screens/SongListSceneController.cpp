@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "game/foundation/ScreenLook.h"
 #include "game/player/GameManager.h"
 #include "game/player/ProfileHelper.h"
 #include "game/player/SessionDataModel.h"
@@ -93,7 +94,10 @@ void SongListSceneController::RefreshHeader() {
     if (auto* diamonds = lbDiamonds.Get()) diamonds->SetText(std::to_string(shownDiamonds_));
     const auto* view = viewSongList.Get();
     const int songs = view ? static_cast<int>(view->ListSongData().size()) : 0;
-    if (auto* count = lbSongCount.Get()) count->SetText(std::to_string(songs) + (songs == 1 ? " song" : " songs"));
+    if (auto* count = lbSongCount.Get()) {
+        count->SetText(std::to_string(songs) + (songs == 1 ? " song" : " songs"));
+        ScreenLook::Keyed(*count, songs == 1 ? SONG_COUNT_ONE_KEY : SONG_COUNT_KEY, {std::to_string(songs)});
+    }
     if (auto* note = emptyNote.Get()) note->SetActive(songs == 0);
     if (auto* group = counters.Get()) group->SetActive(!SceneManager::Instance()->IsMenuReady());
 }

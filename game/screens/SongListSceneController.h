@@ -34,6 +34,9 @@ public:
     // Seconds of the slide in; the slide out fits the navigation's animated change.
     static constexpr float SHOW_SECONDS = 0.28f;
     static constexpr float HIDE_SECONDS = 0.12f;
+    // The header's song count: "{0} songs", and "{0} song" for one.
+    static constexpr const char* SONG_COUNT_KEY = "songlist_count";
+    static constexpr const char* SONG_COUNT_ONE_KEY = "songlist_count_one";
 
     static void RegisterScene();
     // Builds the screen under the layer; answers the controller.

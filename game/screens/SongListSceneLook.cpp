@@ -30,6 +30,7 @@ using ScreenLook::CYAN;
 using ScreenLook::DEEP_INK;
 using ScreenLook::FitText;
 using ScreenLook::Group;
+using ScreenLook::Keyed;
 using ScreenLook::Make;
 using ScreenLook::SOFT_TEXT;
 
@@ -69,14 +70,20 @@ NativeAdsItem& BuildAdRow(GameObject& content) {
     auto& icon = Box("Icon", object, {108, 108}, {-390, 0}, Color::FromBytes(176, 120, 255), 26);
     FitText("Note", icon.GetGameObject(), "\xE2\x99\xAA", 64, {108, 108}, {0, 2}, Color::White());
     auto& tag = Box("AdTag", object, {64, 34}, {-300, 48}, GOLD, 17);
-    FitText("Text", tag.GetGameObject(), "AD", 24, {64, 34}, {0, 0}, DEEP_INK, engine::HAlign::Center, true);
-    ad.txtTitle = &FitText("Title", object, "Sponsored", 40, {420, 54}, {-60, 2}, Color::White(), engine::HAlign::Left, true);
-    ad.txtSubTitle = &FitText("SubTitle", object, "More music to play", 30, {420, 44}, {-60, -44}, SOFT_TEXT, engine::HAlign::Left);
+    Keyed(FitText("Text", tag.GetGameObject(), "AD", 24, {64, 34}, {0, 0}, DEEP_INK, engine::HAlign::Center, true),
+          "songlist_ad_tag");
+    ad.txtTitle = &Keyed(
+        FitText("Title", object, "Sponsored", 40, {420, 54}, {-60, 2}, Color::White(), engine::HAlign::Left, true),
+        "songlist_ad_title");
+    ad.txtSubTitle = &Keyed(
+        FitText("SubTitle", object, "More music to play", 30, {420, 44}, {-60, -44}, SOFT_TEXT, engine::HAlign::Left),
+        "songlist_ad_subtitle");
     auto& action = Make<ui::Image>("CallToAction", object, {190, 80}, {360, 0});
     action.SetColor(CYAN);
     action.SetCornerRadius(40);
-    ad.txtCall2Action = &FitText("Text", action.GetGameObject(), "Open", 36, {190, 80}, {0, 0}, DEEP_INK,
-                              engine::HAlign::Center, true);
+    ad.txtCall2Action = &Keyed(
+        FitText("Text", action.GetGameObject(), "Open", 36, {190, 80}, {0, 0}, DEEP_INK, engine::HAlign::Center, true),
+        "songlist_ad_open");
     ad.btnCall2Action = &action.GetGameObject().AddComponent<ui::Button>();
     return ad;
 }
@@ -84,7 +91,8 @@ NativeAdsItem& BuildAdRow(GameObject& content) {
 // The spacer under the last entry.
 GameObject& BuildSpacer(GameObject& content) {
     GameObject& spacer = Group("EmptyRow", content, {ROW_WIDTH, ROW_HEIGHT}, {0, 0});
-    FitText("Note", spacer, "More songs are on their way \xE2\x99\xAA", 34, {ROW_WIDTH, 60}, {0, 10}, SOFT_TEXT);
+    Keyed(FitText("Note", spacer, "More songs are on their way \xE2\x99\xAA", 34, {ROW_WIDTH, 60}, {0, 10}, SOFT_TEXT),
+          "songlist_more_soon");
     return spacer;
 }
 
@@ -108,6 +116,7 @@ ui::SceneController* SongListSceneController::BuildScene(GameObject& layer) {
     topWidget.SetAnchoredPosition({0, 0});
     topWidget.SetRaycastTarget(false);
     auto& title = FitText("Title", top, "All Songs", 76, {600, 110}, {-180, -70}, Color::White(), engine::HAlign::Left, true);
+    Keyed(title, "songlist_title");
     title.SetShadow({0, -5}, Color(0, 0, 0, 0.3f));
     screen.lbSongCount = &FitText("SongCount", top, "", 40, {300, 60}, {330, -78}, SOFT_TEXT, engine::HAlign::Right);
     GameObject& counters = Group("Counters", top, {1080, 84}, {0, 75});
@@ -129,7 +138,7 @@ ui::SceneController* SongListSceneController::BuildScene(GameObject& layer) {
     view.cameraForImpesstionNativeAds = engine::Ref<engine::Camera>(engine::Camera::Main());
     screen.viewSongList = &view;
 
-    auto& empty = FitText("Empty", root, "No songs yet", 48, {900, 100}, {0, 0}, SOFT_TEXT);
+    auto& empty = Keyed(FitText("Empty", root, "No songs yet", 48, {900, 100}, {0, 0}, SOFT_TEXT), "songlist_empty");
     empty.GetGameObject().SetActive(false);
     screen.emptyNote = &empty.GetGameObject();
     return &screen;

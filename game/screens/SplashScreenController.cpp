@@ -12,6 +12,7 @@
 #include "game/screens/LoadingImagesBar.h"
 #include "game/screens/ProjectConstants.h"
 #include "game/screens/SceneManager.h"
+#include "game/screens/VersionLabel.h"
 #include "game/telemetry/LogManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
@@ -163,7 +164,8 @@ SplashScreenController& SplashScreenController::CreateLook(GameObject& layer) {
     auto& title = Text("Title", logo, "keyrun", 200, {1000, 240}, {0, 150}, Color::White());
     title.SetBold(true);
     title.SetShadow({0, -8}, Color(0, 0, 0, 0.35f));
-    Text("Tagline", logo, "tap the tiles  \xC2\xB7  play the piano", 46, {1000, 70}, {0, 20}, SOFT_TEXT);
+    ScreenLook::Keyed(Text("Tagline", logo, "tap the tiles  \xC2\xB7  play the piano", 46, {1000, 70}, {0, 20}, SOFT_TEXT),
+                      "splash_tagline");
     auto& fade = logo.AddComponent<ui::TweenAlpha>();
     fade.from = 1;
     fade.to = 0;
@@ -222,9 +224,9 @@ SplashScreenController& SplashScreenController::CreateLook(GameObject& layer) {
     splash.languageOptionTween = &languageFade;
     splash.languageContainer = &languages;
 
-#ifdef KEYRUN_VERSION
-    Text("Version", root, std::string("v") + KEYRUN_VERSION, 30, {600, 50}, {0, -930}, SOFT_TEXT.WithAlpha(0.5f));
-#endif
+    // The same version label as the settings screen's.
+    auto& version = Text("Version", root, "", 30, {600, 50}, {0, -930}, SOFT_TEXT.WithAlpha(0.5f));
+    root.AddComponent<Nuvo::VersionLabel>().lbVersion = &version;
     return splash;
 }
 

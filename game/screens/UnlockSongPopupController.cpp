@@ -77,7 +77,8 @@ SongItemView& BuildRow(GameObject& grid, int index) {
         view.starImages.emplace_back(&toggle);
     }
     auto& fresh = look::Box("NewBadge", row, {110, 46}, {148, 32}, look::MINT, 23);
-    look::Text("Text", fresh.GetGameObject(), "NEW", 28, {110, 46}, {0, 0}, look::INK, true);
+    ScreenLook::Keyed(look::Text("Text", fresh.GetGameObject(), "NEW", 28, {110, 46}, {0, 0}, look::INK, true),
+                      "song_badge_new");
 
     auto& unlocked = look::Make<ui::Widget>("Unlocked", row, {ROW_WIDTH, ROW_HEIGHT}, {0, 0}).GetGameObject();
     view.unlockedGroup = &unlocked;
@@ -118,7 +119,9 @@ ui::SceneController* UnlockSongPopupController::BuildScene(GameObject& layer) {
     auto& title = look::Text("Title", ribbon.GetGameObject(), "Level 1", 76, {700, 100}, {0, 10}, Color::White(), true);
     title.SetShadow({0, -4}, Color(0, 0, 0, 0.3f));
     popup.lbSongUnlockTitle = &title;
-    look::Text("Subtitle", ribbon.GetGameObject(), "New songs unlocked!", 40, {700, 60}, {0, -68}, look::SOFT_TEXT, true);
+    ScreenLook::Keyed(
+        look::Text("Subtitle", ribbon.GetGameObject(), "New songs unlocked!", 40, {700, 60}, {0, -68}, look::SOFT_TEXT, true),
+        "pu_unlocked_subtitle");
 
     auto& content = GameObject::Create("Content", &block);
     auto& tween = content.AddComponent<ui::TweenPosition>();
@@ -145,6 +148,7 @@ ui::SceneController* UnlockSongPopupController::BuildScene(GameObject& layer) {
     auto& close = look::PillButton("ButtonClose", block, {360, 120}, {0, -100}, look::CYAN, look::CYAN_LIGHT, look::INK,
                                    &closeText);
     closeText->SetText("Close");
+    ScreenLook::Keyed(*closeText, "pu_btn_close");
     close.onClick.Add([self] {
         if (self) self->ClosePopup();
     });
@@ -217,7 +221,10 @@ engine::Routine UnlockSongPopupController::ShowNewlyUnlockedSongs() {
     co_await engine::Seconds{0.2f};
     if (!self) co_return;
 
-    if (auto* title = lbSongUnlockTitle.Get()) title->SetText(ZibUtilities::Stringf(TITLE_FORMAT, PlayerLevel()));
+    if (auto* title = lbSongUnlockTitle.Get()) {
+        title->SetText(ZibUtilities::Stringf(TITLE_FORMAT, PlayerLevel()));
+        ScreenLook::Keyed(*title, TITLE_KEY, {std::to_string(PlayerLevel())});
+    }
     for (int i = 0; i < n; ++i) {
         if (i >= static_cast<int>(listSongItems.size())) break;
         const SongDataModelRef& song = songs->newlyUnlockedSongs[static_cast<size_t>(i)];

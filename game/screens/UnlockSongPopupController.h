@@ -38,6 +38,7 @@ public:
     static constexpr const char* SCENE_NAME = "SongUnlockedPopup";
     static constexpr const char* NO_DATA_WARNING = "Trying to show new unlocked songs without any data. Closing scene";
     static constexpr const char* TITLE_FORMAT = "Level {0}";
+    static constexpr const char* TITLE_KEY = "pu_unlocked_title";
     static constexpr const char* PLAY_SOURCE = "song-unlocked popup";
     static constexpr const char* TASK_TAG = "UnlockSongPopup";
     // Songs counted by the block offset at most.

@@ -86,7 +86,8 @@ ui::SceneController* InviteFriendController::BuildScene(GameObject& layer) {
     card.SetRaycastTarget(true);
     GameObject& face = card.GetGameObject();
     const float top = CARD_SIZE.y / 2;
-    look::Text("Title", face, "Invite friends", 58, {700, 90}, {0, top - 90}, look::INK, true);
+    ScreenLook::Keyed(look::Text("Title", face, "Invite friends", 58, {700, 90}, {0, top - 90}, look::INK, true),
+                      "pu_invite_title");
 
     auto& closeButton = look::PillButton("ButtonClose", face, {100, 100}, {CARD_SIZE.x / 2 - 80, top - 80},
                                          look::VIOLET, look::VIOLET_LIGHT, Color::White());
@@ -103,8 +104,10 @@ ui::SceneController* InviteFriendController::BuildScene(GameObject& layer) {
     auto& input = field.GetGameObject().AddComponent<ui::InputField>();
     input.SetTextLabel(&look::Text("Text", field.GetGameObject(), "", 40, {FIELD_SIZE.x - 160, 90}, {30, 0}, look::INK,
                                    false, engine::HAlign::Left));
-    input.SetPlaceholder(&look::Text("Placeholder", field.GetGameObject(), "Search friends", 38,
-                                     {FIELD_SIZE.x - 160, 90}, {30, 0}, look::MUTED, false, engine::HAlign::Left));
+    input.SetPlaceholder(&ScreenLook::Keyed(look::Text("Placeholder", field.GetGameObject(), "Search friends", 38,
+                                                       {FIELD_SIZE.x - 160, 90}, {30, 0}, look::MUTED, false,
+                                                       engine::HAlign::Left),
+                                            "pu_invite_search"));
     input.onValueChanged.Add([self](const std::string&) {
         if (self) self->OnSearchChange();
     });
@@ -114,6 +117,7 @@ ui::SceneController* InviteFriendController::BuildScene(GameObject& layer) {
     auto& all = look::PillButton("ButtonSelectAll", face, {380, 96}, {-205, top - 340}, look::CARD_SOFT,
                                  look::CARD, look::INK, &allText);
     allText->SetText("Select all");
+    ScreenLook::Keyed(*allText, "pu_invite_select_all");
     all.onClick.Add([self] {
         if (self) self->SelectAllContent();
     });
@@ -121,12 +125,14 @@ ui::SceneController* InviteFriendController::BuildScene(GameObject& layer) {
     auto& none = look::PillButton("ButtonUnselectAll", face, {380, 96}, {205, top - 340}, look::CARD_SOFT,
                                   look::CARD, look::INK, &noneText);
     noneText->SetText("Unselect all");
+    ScreenLook::Keyed(*noneText, "pu_invite_unselect_all");
     none.onClick.Add([self] {
         if (self) self->UnselectAllContent();
     });
 
-    picker.emptyNote = &look::Text("Empty", face, "No friends to invite yet", 40, {760, 100},
-                                   {0, top - 400 - LIST_HEIGHT / 2}, look::MUTED)
+    picker.emptyNote = &ScreenLook::Keyed(look::Text("Empty", face, "No friends to invite yet", 40, {760, 100},
+                                                     {0, top - 400 - LIST_HEIGHT / 2}, look::MUTED),
+                                          "pu_invite_empty")
                             .GetGameObject();
     auto& viewport = GameObject::Create("FriendList", &face);
     const ScreenLook::ScrollList rows = ScreenLook::VerticalScroll(viewport);
@@ -145,6 +151,7 @@ ui::SceneController* InviteFriendController::BuildScene(GameObject& layer) {
     auto& invite = look::PillButton("ButtonInvite", face, {480, 130}, {0, -top + 120}, look::CYAN, look::CYAN_LIGHT,
                                     look::INK, &inviteText);
     inviteText->SetText("Invite");
+    ScreenLook::Keyed(*inviteText, "pu_invite_btn");
     invite.onClick.Add([self] {
         if (self) self->OnInviteClicked();
     });

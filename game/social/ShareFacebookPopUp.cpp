@@ -42,7 +42,8 @@ ui::SceneController* ShareFacebookPopUp::BuildScene(GameObject& layer) {
     auto& card = look::Box("Card", root, CARD_SIZE, {0, 0}, look::CARD, 56);
     card.SetRaycastTarget(true);
     GameObject& face = card.GetGameObject();
-    look::Text("Title", face, "Share your run", 56, {760, 90}, {0, CARD_SIZE.y / 2 - 90}, look::INK, true);
+    Nuvo::Keyrun::ScreenLook::Keyed(look::Text("Title", face, "Share your run", 56, {760, 90}, {0, CARD_SIZE.y / 2 - 90}, look::INK, true),
+                      "pu_share_title");
 
     auto& frame = look::Box("ShotFrame", face, SHOT_SIZE + Vec2{24, 24}, {0, 150}, look::VIOLET, 30);
     look::Box("ShotBack", frame.GetGameObject(), SHOT_SIZE, {0, 0}, look::CARD_SOFT, 20);
@@ -55,8 +56,10 @@ ui::SceneController* ShareFacebookPopUp::BuildScene(GameObject& layer) {
     auto& input = box.GetGameObject().AddComponent<ui::InputField>();
     input.SetTextLabel(&look::Text("Text", box.GetGameObject(), "", 38, FIELD_SIZE - Vec2{60, 20}, {0, 0}, look::INK,
                                    false, engine::HAlign::Left));
-    input.SetPlaceholder(&look::Text("Placeholder", box.GetGameObject(), "Say something about it...", 36,
-                                     FIELD_SIZE - Vec2{60, 20}, {0, 0}, look::MUTED, false, engine::HAlign::Left));
+    input.SetPlaceholder(&Nuvo::Keyrun::ScreenLook::Keyed(look::Text("Placeholder", box.GetGameObject(), "Say something about it...", 36,
+                                                       FIELD_SIZE - Vec2{60, 20}, {0, 0}, look::MUTED, false,
+                                                       engine::HAlign::Left),
+                                            "pu_share_hint"));
     popup.inputComment = &input;
 
     engine::Ref<ShareFacebookPopUp> self(&popup);
@@ -64,6 +67,7 @@ ui::SceneController* ShareFacebookPopUp::BuildScene(GameObject& layer) {
     auto& post = look::PillButton("ButtonPost", face, BUTTON_SIZE, {190, -500}, look::CYAN, look::CYAN_LIGHT,
                                   look::INK, &postText);
     postText->SetText("Post");
+    Nuvo::Keyrun::ScreenLook::Keyed(*postText, "pu_share_btn_post");
     post.onClick.Add([self] {
         if (self) self->SendUserMessageButtonClick();
     });
@@ -71,6 +75,7 @@ ui::SceneController* ShareFacebookPopUp::BuildScene(GameObject& layer) {
     auto& cancel = look::PillButton("ButtonCancel", face, BUTTON_SIZE, {-190, -500}, look::VIOLET,
                                     look::VIOLET_LIGHT, Color::White(), &cancelText);
     cancelText->SetText("Cancel");
+    Nuvo::Keyrun::ScreenLook::Keyed(*cancelText, "pu_share_btn_cancel");
     cancel.onClick.Add([self] {
         if (self) self->SendCancel();
     });

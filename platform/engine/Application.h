@@ -16,7 +16,7 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, R
 
 class Application {
 public:
-    // The app's version text ("0.1.0"), from the build.
+    // The app's version text ("1.0.2"), the project version of the build: the one version every screen shows.
     static std::string Version();
 
     static RuntimePlatform Platform();

@@ -1,6 +1,7 @@
 #include "platform/ui/Button.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Reset.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Widget.h"
 
@@ -98,7 +99,17 @@ void Button::OnPointerUp(const PointerEvent&) {
 }
 
 void Button::OnPointerClick(const PointerEvent&) {
-    if (interactable_) OnClicked();
+    if (!interactable_) return;
+    AnyPressed().Invoke(*this);
+    OnClicked();
+}
+
+Delegate<Button&>& Button::AnyPressed() {
+    static Delegate<Button&>* pressed = [] {
+        engine::RegisterReset([] { AnyPressed().Clear(); });
+        return new Delegate<Button&>();
+    }();
+    return *pressed;
 }
 
 void Button::OnPressHover(bool inside) {

@@ -9,6 +9,9 @@
 //
 // A button that is not interactable shows its disabled look, still swallows presses (they don't reach
 // what lies under it) and raises nothing. A disabled button component lets presses through to its parents.
+//
+// Every click taken from a finger (not Click() from code) is also raised on AnyPressed, before the
+// button's own onClick: the app's press sound listens there. Emptied by engine::ResetWorld.
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -27,6 +30,8 @@ public:
     enum class State { Normal, Pressed, Disabled };
 
     Delegate<> onClick;
+
+    static Delegate<Button&>& AnyPressed();
 
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool interactable);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/engine/Format.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Reset.h"
 #include "platform/engine/render/Renderer.h"
@@ -64,6 +65,7 @@ void Label::SetText(std::string text) {
     if (!key_.empty()) {
         Unsubscribe();
         key_.clear();
+        keyArgs_.clear();
     }
     if (text == text_) return;
     text_ = std::move(text);
@@ -114,8 +116,9 @@ void Label::SetShadow(Vec2 offset, engine::Color color) {
     shadowColor_ = color;
 }
 
-void Label::SetLocalizationKey(std::string key) {
+void Label::SetLocalizationKey(std::string key, std::vector<std::string> args) {
     key_ = std::move(key);
+    keyArgs_ = std::move(args);
     if (key_.empty()) {
         Unsubscribe();
         return;
@@ -150,6 +153,10 @@ void Label::Unsubscribe() {
 void Label::ApplyKey() {
     if (key_.empty()) return;
     std::string text = Localization::Get(key_);
+    if (!keyArgs_.empty()) {
+        std::vector<engine::FormatArg> args(keyArgs_.begin(), keyArgs_.end());
+        text = engine::FormatArgs(engine::Culture::Current(), text, args);
+    }
     if (text == text_) return;
     text_ = std::move(text);
     Changed();

@@ -12,8 +12,10 @@
 // for a language in Localization): every such label switches at once.
 //
 // Localization: with a localization key the label shows Localization::Get(key), read when the label is
-// enabled and again each time the language changes while it is enabled. SetText clears the key.
+// enabled and again each time the language changes while it is enabled. With arguments the key's text is
+// a composite format ("Unlocks at level {0}") filled with them each time. SetText clears the key.
 #include <string>
+#include <vector>
 
 #include "platform/engine/Math.h"
 #include "platform/engine/render/Align.h"
@@ -62,8 +64,10 @@ public:
     engine::Color ShadowColor() const { return shadowColor_; }
 
     const std::string& LocalizationKey() const { return key_; }
-    // Shows the key's text now (when enabled) and follows language changes; empty stops following.
-    void SetLocalizationKey(std::string key);
+    const std::vector<std::string>& LocalizationArgs() const { return keyArgs_; }
+    // Shows the key's text (formatted with `args`) now when enabled, and follows language changes; an
+    // empty key stops following.
+    void SetLocalizationKey(std::string key, std::vector<std::string> args = {});
 
     // The text's box in the label's own units at its font size.
     engine::Vec2 PreferredSize() const;
@@ -101,6 +105,7 @@ private:
     engine::Vec2 shadowOffset_{2, -2};
     engine::Color shadowColor_ = engine::Color::Clear();
     std::string key_;
+    std::vector<std::string> keyArgs_;
     Delegate<const std::string&>::Id subscription_ = 0;
 
     mutable bool measured_ = false;

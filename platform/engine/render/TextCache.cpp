@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Reset.h"
 #include "platform/engine/render/FontLibrary.h"
+#include "platform/engine/render/LineBreak.h"
 
 namespace engine {
 namespace {
@@ -134,12 +135,35 @@ std::shared_ptr<const RenderedText> TextCache::Render(const Key& key, const Text
     const int align = style.hAlign == HAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                       : style.hAlign == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                       : TTF_WRAPPED_ALIGN_LEFT;
+    // Wrapped texts are broken into lines here (LineBreak: spaces, CJK characters, and no closing mark
+    // at a line's start), then drawn as lines.
+    std::string text = key.text;
+    bool lines = multiline;
+    if (key.wrap > 0) {
+        TTF_Font* font = fonts_.Open(*face, key.pixelSize, 0);
+        if (font) {
+            TTF_SetFontStyle(font, styleBits);
+            std::string joined;
+            bool first = true;
+            for (const std::string& line : LineBreak::Lines(key.text, float(key.wrap), [font](std::string_view piece) {
+                     int w = 0, h = 0;
+                     if (piece.empty() || TTF_SizeUTF8(font, std::string(piece).c_str(), &w, &h) != 0) return 0.f;
+                     return float(w);
+                 })) {
+                if (!first) joined += '\n';
+                joined += line;
+                first = false;
+            }
+            lines = true;
+            text = std::move(joined);
+        }
+    }
     auto render = [&](int outline) {
         TTF_Font* font = fonts_.Open(*face, key.pixelSize, outline);
         if (!font) return Image();
         TTF_SetFontStyle(font, styleBits);
         TTF_SetFontWrappedAlign(font, align);
-        return ToImage(RenderWhite(font, key.text, key.wrap, multiline));
+        return ToImage(RenderWhite(font, text, lines ? 0 : key.wrap, lines));
     };
 
     auto out = std::make_shared<RenderedText>();

@@ -479,6 +479,12 @@ std::set<std::string> KeysUsedInSource() {
     std::set<std::string> keys;
     const fs::path root = kAssets.parent_path();
     const std::regex use(R"re(Localization::Get\(\s*"([^"]+)"\s*\))re");
+    // Every literal in the form of a screen text's key ("menu_tab_home", "pu_lives_title", ...): labels
+    // take them through ScreenLook::Keyed, SetLocalizationKey and the *_KEY constants.
+    const std::regex keyLiteral(
+        R"re("((?:menu|home|songlist|song|ach|pu|result|setting|splash|maingame|btn|er)_[a-z0-9_]+)")re");
+    // Prefixes that the code completes with a number.
+    const std::set<std::string> prefixes = {"pu_rate_star"};
     for (const char* folder : {"app", "tools", "game", "framework"}) {
         if (!fs::exists(root / folder)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
@@ -487,6 +493,11 @@ std::set<std::string> KeysUsedInSource() {
             const std::string text = ReadText(entry.path());
             for (std::sregex_iterator it(text.begin(), text.end(), use), end; it != end; ++it) {
                 keys.insert((*it)[1].str());
+            }
+            for (std::sregex_iterator it(text.begin(), text.end(), keyLiteral), end; it != end; ++it) {
+                // Telemetry's event parameters share the form.
+                if (!prefixes.contains((*it)[1].str()) && entry.path().string().find("telemetry") == std::string::npos)
+                    keys.insert((*it)[1].str());
             }
         }
     }

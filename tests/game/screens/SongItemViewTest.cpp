@@ -94,7 +94,7 @@ TEST_F(SongItemViewTest, LockStateFollowsThePlayerLevelAndTheBoughtSongs) {
     };
     const Case cases[] = {
         {0, 0, false, true, nullptr},   // level 0 songs are always playable
-        {3, 2, false, false, "Unlocked at Level 3."},
+        {3, 2, false, false, "Unlocks at level 3"},
         {3, 3, false, true, nullptr},   // reached exactly
         {3, 9, false, true, nullptr},
         {12, 2, true, true, nullptr},   // bought before its level

@@ -306,7 +306,7 @@ TEST_F(SongListScreenTest, LockedRowsBuyWithDiamondsAndNeverPlayBeforehand) {
     ASSERT_NE(row, nullptr);
     ASSERT_TRUE(row->IsShowingLocked());
     EXPECT_EQ(row->priceRuby->Text(), " x " + std::to_string(price));
-    EXPECT_EQ(row->lblLevelUnlockReq->Text(), "Unlocked at Level " + std::to_string(song->levelToUnlock) + ".");
+    EXPECT_EQ(row->lblLevelUnlockReq->Text(), "Unlocks at level " + std::to_string(song->levelToUnlock));
 
     // A tap on the locked card plays nothing.
     Tap(row->GetGameObject());

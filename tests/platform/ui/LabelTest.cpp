@@ -117,4 +117,19 @@ TEST_F(LabelTest, LocalizedLabelFollowsTheLanguageWhileEnabled) {
     EXPECT_EQ(hidden.Text(), "Bye");
 }
 
+TEST_F(LabelTest, LocalizedFormatIsFilledAgainAfterALanguageChange) {
+    ASSERT_TRUE(ui::Localization::Load("KEY,English,Japanese\nunlock,Unlocks at level {0},レベル{0}で解放\n"));
+    auto& label = MakeLabel("");
+    label.SetLocalizationKey("unlock", {"4"});
+    EXPECT_EQ(label.Text(), "Unlocks at level 4");
+    ui::Localization::SetLanguage("Japanese");
+    EXPECT_EQ(label.Text(), "レベル4で解放");
+    label.SetLocalizationKey("unlock", {"7"});
+    EXPECT_EQ(label.Text(), "レベル7で解放");
+    label.SetText("plain");
+    EXPECT_TRUE(label.LocalizationArgs().empty());
+    ui::Localization::SetLanguage("English");
+    EXPECT_EQ(label.Text(), "plain");
+}
+
 }  // namespace
