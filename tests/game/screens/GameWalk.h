@@ -9,6 +9,7 @@
 #include "game/screens/GameScenes.h"
 #include "game/screens/HomeSceneController.h"
 #include "game/screens/KeyrunSceneManager.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/DateTime.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
@@ -24,6 +25,7 @@ protected:
     void SetUp() override {
         WorldFixture::SetUp();
         ui::Canvas::SetScreenSize(engine::Vec2{1080, 1920});
+        engine::Camera::SetScreenSize(engine::Vec2{1080, 1920});
         Nuvo::Keyrun::RegisterGameScenes();
         // Today's daily reward counts as claimed, so its popup does not cover the home screen.
         engine::Prefs::SetString(Nuvo::Keyrun::GameConsts::KEY_DAILY_REWARD,
@@ -33,6 +35,7 @@ protected:
     }
     void TearDown() override {
         ui::Canvas::SetScreenSize(std::nullopt);
+        engine::Camera::SetScreenSize(std::nullopt);
         WorldFixture::TearDown();
     }
 
