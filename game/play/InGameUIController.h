@@ -60,9 +60,9 @@ public:
     static constexpr int TILE_LAYER = 11;
     static constexpr int BACKGROUND_LAYER = 12;
     static constexpr float TOUCH_RAY_LENGTH = 100;
-    // World units per playfield unit on the 9:16 reference screen: a 484 row is 0.75 world units, so
-    // the run engine's speeds read as about rows a second times 0.75 (its default base speed 0.75 is a
-    // row a second; ramps start at 2.0) and the shipped songs run at 0.9 to 3.3.
+    // World units per playfield unit on the 9:16 reference screen: a 484 row is 0.75 world units, so the
+    // run engine's default base speed (0.75) is one row a second, its ramps start at 2.0 (2.7 rows a
+    // second) and the shipped songs run at 0.9 to 3.3.
     static constexpr float WORLD_UNITS_PER_FIELD_UNIT = 0.75f / 484;
     // World units per playfield unit on this screen.
     static float WorldScale() { return scale * WORLD_UNITS_PER_FIELD_UNIT; }
