@@ -2,11 +2,14 @@
 // display ($DISPLAY; run under Xvfb when there is none, as the README's benchmark line does), the home
 // screen, the first song tapped there and played for twenty tiles, a miss, the continue popup counting
 // down, and the result screen. Frames run on the fixed-step clock. Goal: at most 120 MB.
-// Counters: peak_MB (the process's high-water mark of resident memory) and, for comparison, the
-// resident memory after start-up (startup_MB).
+// Counters: peak_MB (the process's high-water mark of resident memory), the resident memory after
+// start-up (startup_MB), and the CPU of a run frame while the twenty tiles are played (run_frame_cpu_ms,
+// every thread; the window draws with SDL's software renderer on a machine without a graphics device).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -27,6 +30,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/TestLoop.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Window.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/ui/Widget.h"
@@ -45,6 +49,12 @@ double StatusMegabytes(const std::string& field) {
         if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
     }
     return 0;
+}
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 bool Until(KeyrunSceneManager& nav, const std::string& screen, int maxFrames) {
@@ -111,9 +121,13 @@ void BM_WindowSessionPeakMemory(benchmark::State& state) {
             state.SkipWithError("the start tile could not be pressed");
             return;
         }
+        const double cpuBefore = ProcessCpuSeconds();
+        const int framesBefore = engine::Time::FrameCount();
         for (int i = 0; i < 20; ++i) {
             if (!player.PressNextAt()) break;
         }
+        const int runFrames = std::max(1, engine::Time::FrameCount() - framesBefore);
+        const double runCpu = (ProcessCpuSeconds() - cpuBefore) / runFrames;
         // No more presses: a tile passes, the continue popup counts down, the result screen opens.
         const bool result = engine::TestLoop::RunUntil(
             [] { return Nuvo::Keyrun::SceneManager::Instance()->CurrentScene() == ProjectConstants::Scenes::ResultUI; },
@@ -124,6 +138,7 @@ void BM_WindowSessionPeakMemory(benchmark::State& state) {
         }
         engine::TestLoop::RunFrames(60 * 5);
         state.counters["startup_MB"] = startup;
+        state.counters["run_frame_cpu_ms"] = runCpu * 1e3;
         state.counters["peak_MB"] = StatusMegabytes("VmHWM");
         engine::Engine::Shutdown();
         engine::Audio::Shutdown();

@@ -319,6 +319,8 @@ struct SdlRenderer::State {
     std::vector<SDL_Rect> dirty;
     std::vector<int> diffTrace;
     std::vector<char> removed, added;
+    std::vector<char> hidden;
+    std::vector<size_t> covers;
     bool presentAll = false;
 
     // SDL's viewport and clip as last set by an operation (unknown after a change of target).
@@ -488,6 +490,8 @@ struct SdlRenderer::State {
     void EmitFill(int x, int y, int w, int h, const Color& color) {
         if (w <= 0 || h <= 0) return;
         Op op = NewOp(OpKind::Fill, color);
+        // Blending an opaque colour gives the colour itself: written straight, many times faster.
+        if (op.blend == SDL_BLENDMODE_BLEND && op.color.a == 255) op.blend = SDL_BLENDMODE_NONE;
         op.rect = {x, y, w, h};
         Bound(op, op.rect);
         Emit(op);
@@ -652,9 +656,31 @@ struct SdlRenderer::State {
         SDL_RenderClear(renderer);
     }
 
+    // Marks the operations that a later opaque fill covers whole (within `area`): their pixels are
+    // overwritten, so they need not be drawn.
+    void FindHidden(const SDL_Rect& area) {
+        hidden.assign(cur.ops.size(), 0);
+        covers.clear();
+        for (size_t i = 0; i < cur.ops.size(); ++i) {
+            const Op& op = cur.ops[i];
+            if (op.kind == OpKind::Fill && op.blend == SDL_BLENDMODE_NONE) covers.push_back(i);
+        }
+        for (size_t i = 0; i < cur.ops.size(); ++i) {
+            const SDL_Rect visible = Intersection(cur.ops[i].bounds, area);
+            for (auto j = covers.rbegin(); j != covers.rend() && *j > i; ++j) {
+                if (Contains(cur.ops[*j].bounds, visible)) {
+                    hidden[i] = 1;
+                    break;
+                }
+            }
+        }
+    }
+
     void DrawWhole() {
         ClearAll(cur.clear);
-        for (const Op& op : cur.ops) Execute(op, cur, nullptr);
+        FindHidden({0, 0, cur.width, cur.height});
+        for (size_t i = 0; i < cur.ops.size(); ++i)
+            if (!hidden[i]) Execute(cur.ops[i], cur, nullptr);
         current.redrawn = 1;
         presentAll = true;
     }
@@ -738,8 +764,9 @@ struct SdlRenderer::State {
             SDL_SetRenderDrawColor(renderer, cur.clear.r, cur.clear.g, cur.clear.b, cur.clear.a);
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
             SDL_RenderFillRect(renderer, &r);
-            for (const Op& op : cur.ops) {
-                if (Intersects(op.bounds, r)) Execute(op, cur, &r);
+            FindHidden(r);
+            for (size_t i = 0; i < cur.ops.size(); ++i) {
+                if (!hidden[i] && Intersects(cur.ops[i].bounds, r)) Execute(cur.ops[i], cur, &r);
             }
         }
         current.redrawn = float(double(area) / double(whole));

@@ -29,7 +29,9 @@ struct RenderedText {
 class TextCache {
 public:
     static constexpr size_t DEFAULT_MAX_ENTRIES = 512;
-    static constexpr size_t DEFAULT_MAX_BYTES = 32u << 20;
+    // Four 540 x 960 screens of text; each picture also has a device copy in the renderer. A label that
+    // pops (its size animated) renders a text at a dozen sizes that are not drawn again.
+    static constexpr size_t DEFAULT_MAX_BYTES = 8u << 20;
     static constexpr int MAX_PIXEL_SIZE = 1024;
 
     // The cache the renderers use.

@@ -56,6 +56,14 @@ public:
             it.clipped = i % 7 == 3;
             items_.push_back(it);
         }
+        // Opaque bands that hide what lies under them, one of them clipped.
+        Item band;
+        band.rect = {-5, 90, W + 10, 70};
+        band.color = Color(0.9f, 0.9f, 0.8f);
+        items_.insert(items_.begin() + 20, band);
+        band.rect = {10, 200, 150, 60};
+        band.clipped = true;
+        items_.insert(items_.begin() + 41, band);
     }
 
     // A few items move, change colour, turn, come or go; now and then a picture's pixels change.
@@ -235,6 +243,26 @@ INSTANTIATE_TEST_SUITE_P(Scenes, RetainedFrameTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 class RetainedFrameCostTest : public SoftwareRenderFixture {};
+
+// An opaque fill is written straight instead of blended: SDL's blending of an opaque colour must give
+// exactly the colour, over anything.
+TEST_F(RetainedFrameCostTest, BlendingAnOpaqueColourGivesTheColour) {
+    SDL_Surface* surface = renderer->Surface();
+    ASSERT_NE(surface, nullptr);
+    std::mt19937 rng(5);
+    for (int i = 0; i < 200; ++i) {
+        const Uint32 under = rng(), over = rng() | 0xff000000u;
+        SDL_Rect r{i % 20, i / 20, 1, 1};
+        SDL_FillRect(surface, &r, under);
+        SDL_Renderer* sdl = renderer->Native();
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl, Uint8(over >> 16), Uint8(over >> 8), Uint8(over), 255);
+        SDL_RenderFillRect(sdl, &r);
+        SDL_RenderFlush(sdl);
+        const Uint32 got = static_cast<const Uint32*>(surface->pixels)[r.y * surface->pitch / 4 + r.x];
+        ASSERT_EQ(got, over) << "under " << std::hex << under;
+    }
+}
 
 TEST_F(RetainedFrameCostTest, AnUnchangedFrameDrawsNothingAndAMovedShapeOnlyItsPlaces) {
     auto draw = [&](float x) {
