@@ -52,6 +52,10 @@ inline const engine::Color MINT = engine::Color::FromBytes(110, 240, 170);
 inline const engine::Color SOFT_TEXT = engine::Color::FromBytes(206, 204, 240);
 inline const engine::Color CARD = engine::Color::FromBytes(255, 255, 255);
 
+// Room a tab screen's list keeps after its last row so that row scrolls clear of the menu's tab bar,
+// which is drawn over the screen's bottom (the bar and a gap).
+inline constexpr float TAB_BAR_CLEARANCE = 230;
+
 template <class W>
 W& Make(const std::string& name, engine::GameObject& parent, engine::Vec2 size, engine::Vec2 position) {
     auto& widget = engine::GameObject::Create(name, &parent).AddComponent<W>();

@@ -163,6 +163,7 @@ AchievementListView& BuildList(GameObject& root, const std::string& name, Achiev
     auto& scroll = rows.scroll;
     scroll.Stretch(0, 0, 0, LIST_TOP);
     auto& list = ScreenLook::RecycledRows(rows, ROW_PITCH, PREMADE_ROWS, BuildRow);
+    list.SetEndSpace(ScreenLook::TAB_BAR_CLEARANCE);
 
     auto& view = viewport.AddComponent<AchievementListView>();
     view.itemListContainer = &list;

@@ -27,6 +27,7 @@ namespace look = MenuLook;
 
 constexpr float TOP_BAR_HEIGHT = 180;
 constexpr float BOTTOM_BAR_HEIGHT = 200;
+static_assert(ScreenLook::TAB_BAR_CLEARANCE > BOTTOM_BAR_HEIGHT, "tab screens' lists scroll clear of the bar");
 constexpr float TAB_WIDTH = 206;
 
 // A pop of the counter: it grows and settles back.
@@ -239,14 +240,15 @@ ui::SceneController* MainMenuController::BuildScene(GameObject& layer) {
 
     // Stars and crowns.
     GameObject& records = Pill("StarsAndCoins", bar, {250, 84}, {400, 0});
-    auto& star = look::Make<HudGlyph>("Star", records, {46, 46}, {-92, 0});
+    // Each count starts a clear gap after its mark.
+    auto& star = look::Make<HudGlyph>("Star", records, {46, 46}, {-98, 0});
     star.SetShape(HudGlyph::Shape::Star);
     star.SetStyle(HudGlyph::Gold());
-    menu.lbStar = &Count(records, {70, 60}, {-32, 0}, 36);
-    auto& crown = look::Make<HudGlyph>("Crown", records, {50, 42}, {32, 2});
+    menu.lbStar = &Count(records, {62, 60}, {-32, 0}, 36);
+    auto& crown = look::Make<HudGlyph>("Crown", records, {50, 42}, {24, 2});
     crown.SetShape(HudGlyph::Shape::Crown);
     crown.SetStyle(HudGlyph::Gold());
-    menu.lbCrown = &Count(records, {70, 60}, {90, 0}, 36);
+    menu.lbCrown = &Count(records, {62, 60}, {92, 0}, 36);
     menu.topBarStarsAndCoins = &records;
     return &menu;
 }

@@ -130,6 +130,7 @@ ui::SceneController* SongListSceneController::BuildScene(GameObject& layer) {
     auto& scroll = rows.scroll;
     scroll.Stretch(0, 0, 0, LIST_TOP);
     auto& list = ScreenLook::RecycledRows(rows, ROW_PITCH, PREMADE_ROWS, BuildRow);
+    list.SetEndSpace(ScreenLook::TAB_BAR_CLEARANCE);  // after the spacer's slot
 
     auto& view = viewport.AddComponent<SongListView>();
     view.itemScrollList = &list;

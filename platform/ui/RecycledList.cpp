@@ -86,6 +86,11 @@ void RecycledList::SetItemCount(int count) {
     UpdateRows();
 }
 
+void RecycledList::SetEndSpace(float space) {
+    endSpace_ = std::max(0.f, space);
+    SetItemCount(count_);
+}
+
 void RecycledList::Refresh() {
     dirty_ = true;
     UpdateRows();
@@ -102,7 +107,7 @@ Rect RecycledList::ContentRect() const {
 
 Rect RecycledList::ItemBounds() const {
     const Rect c = ContentRect();
-    const float length = itemSize_ * float(count_);
+    const float length = count_ > 0 ? itemSize_ * float(count_) + endSpace_ : 0.f;
     if (IsVertical()) return {c.x, c.y + c.h - length, c.w, length};
     return {c.x, c.y, length, c.h};
 }

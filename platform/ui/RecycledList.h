@@ -11,7 +11,8 @@
 // to show a new item index, never for a row whose item stayed. Rows beyond the last item are hidden by
 // the list (and shown again when an item comes to them); bind may hide or show a row itself (an ad slot).
 //
-// The scroll view's bounds are those of all the items, so drags, momentum, elasticity and springs work
+// The scroll view's bounds are those of all the items and the end space after them (room for a spacer,
+// or to scroll the last item clear of a bar drawn over the view's end), so drags, momentum, elasticity and springs work
 // on the whole list. JumpToIndex and SpringToIndex bring an item to the start of the view (clamped to the
 // bounds, so the last items stop at the end).
 #include <functional>
@@ -42,6 +43,8 @@ public:
     int ItemCount() const { return count_; }
     // Changes the number of items: rows are bound again and the content kept within the new bounds.
     void SetItemCount(int count);
+    float EndSpace() const { return endSpace_; }
+    void SetEndSpace(float space);
 
     ScrollView* GetScrollView() const;
     void SetScrollView(ScrollView* view);
@@ -90,6 +93,7 @@ private:
     int wantedRows_ = 0;
     float itemSize_ = 100;
     int count_ = 0;
+    float endSpace_ = 0;
     engine::Ref<ScrollView> view_;
     bool viewSet_ = false;
     engine::Ref<ScrollView> subscribed_;

@@ -1,0 +1,114 @@
+// Layout checks on the booted game at 1080 x 1920: every tab screen's list scrolls far enough that its
+// last row is seen whole above the menu's tab bar, and the top bar's counts keep clear of their marks.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/screens/AchievementListSceneController.h"
+#include "game/screens/AchievementListView.h"
+#include "game/screens/HomeSceneController.h"
+#include "game/screens/MainMenuController.h"
+#include "game/screens/SceneManager.h"
+#include "game/screens/SongListSceneController.h"
+#include "game/screens/SongListView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RecycledList.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Toggle.h"
+#include "tests/game/screens/GameWalk.h"
+
+namespace {
+
+using Nuvo::Keyrun::SceneManager;
+using ProjectConstants::Scenes;
+
+class LayoutWalkTest : public gamewalk::GameWalk {
+protected:
+    void SetUp() override {
+        GameWalk::SetUp();
+        ASSERT_TRUE(ReachHome());
+        Wait(1);
+        menu = engine::GameObject::FindObjectOfType<Nuvo::Keyrun::MainMenuController>();
+        ASSERT_NE(menu, nullptr);
+    }
+    // The tab bar's top edge on screen.
+    float BarTop() const {
+        const engine::Rect bar = menu->BottomBar()->ScreenRect();
+        return bar.y + bar.h;
+    }
+    // Scrolls the view as far down as it goes, then checks the object's bottom edge is above the bar.
+    void ExpectSeenAboveTheBar(ui::ScrollView& view, const engine::GameObject& last, const std::string& what) {
+        view.StopMovement();
+        view.SetContentPosition(view.ClampToBounds(view.ContentPosition() + engine::Vec2{0, 100000}));
+        Wait(0.5);
+        const auto* widget = ui::Widget::Of(last);
+        ASSERT_NE(widget, nullptr) << what;
+        ASSERT_TRUE(last.ActiveInHierarchy()) << what;
+        const engine::Rect row = widget->ScreenRect();
+        EXPECT_GE(row.y, BarTop() + 16) << what << ": the last row's bottom is not clear of the tab bar";
+        const engine::Rect viewRect = view.ScreenRect();
+        EXPECT_LE(row.y + row.h, viewRect.y + viewRect.h) << what << ": the last row's top is in the view";
+    }
+    // The last shown row of a recycled list (a spacer's slot after it stays hidden).
+    void ExpectLastRowSeen(ui::RecycledList& list, const std::string& what) {
+        if (list.ItemCount() == 0) return;  // nothing to scroll to
+        ASSERT_NE(list.GetScrollView(), nullptr);
+        auto& view = *list.GetScrollView();
+        view.StopMovement();
+        view.SetContentPosition(view.ClampToBounds(view.ContentPosition() + engine::Vec2{0, 100000}));
+        Wait(0.5);
+        engine::GameObject* last = nullptr;
+        for (int i = list.ItemCount() - 1; i >= 0 && !last; --i)
+            if (auto* row = list.RowOfIndex(i); row && row->ActiveInHierarchy()) last = row;
+        ASSERT_NE(last, nullptr) << what << ": the last item is shown at the end of the list";
+        ExpectSeenAboveTheBar(view, *last, what);
+    }
+
+    Nuvo::Keyrun::MainMenuController* menu = nullptr;
+};
+
+TEST_F(LayoutWalkTest, EveryListScrollsItsLastRowClearOfTheTabBar) {
+    auto* home = dynamic_cast<Nuvo::Keyrun::HomeSceneController*>(nav->FindScene("HomeUI"));
+    ASSERT_NE(home, nullptr);
+    ASSERT_FALSE(home->Rows().empty());
+    ExpectSeenAboveTheBar(*home->songList, *home->Rows().back().root, "home");
+
+    SceneManager::Instance()->OpenScene(Scenes::SongList);
+    Wait(1.5);
+    auto* songs = dynamic_cast<Nuvo::Keyrun::SongListSceneController*>(nav->FindScene("SongList"));
+    ASSERT_NE(songs, nullptr);
+    ExpectLastRowSeen(*songs->viewSongList->itemScrollList, "song list");
+
+    SceneManager::Instance()->OpenScene(Scenes::AchievementListUI);
+    Wait(1.5);
+    auto* awards = dynamic_cast<Nuvo::Keyrun::AchievementListSceneController*>(nav->FindScene("AchievementListUI"));
+    ASSERT_NE(awards, nullptr);
+    for (size_t tab = 0; tab < awards->tabButtons.size(); ++tab) {
+        awards->tabButtons[tab]->SetIsOn(true);
+        Wait(0.5);
+        ExpectLastRowSeen(*awards->achievementListView[tab]->itemListContainer, "awards tab " + std::to_string(tab));
+    }
+}
+
+TEST_F(LayoutWalkTest, TopBarCountsKeepClearOfTheirMarks) {
+    const struct {
+        const char* mark;
+        ui::Label* count;
+    } pairs[] = {{"Star", menu->lbStar.Get()}, {"Crown", menu->lbCrown.Get()}};
+    auto* records = menu->TopBarStarsAndCoins();
+    ASSERT_NE(records, nullptr);
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.mark);
+        ASSERT_NE(pair.count, nullptr);
+        engine::GameObject* mark = nullptr;
+        for (auto* child : records->Children())
+            if (child->Name() == pair.mark) mark = child;
+        ASSERT_NE(mark, nullptr);
+        const engine::Rect icon = ui::Widget::Of(*mark)->ScreenRect();
+        const engine::Rect text = pair.count->ScreenRect();
+        // The count is drawn from its rect's left edge (left-aligned).
+        EXPECT_GE(text.x - (icon.x + icon.w), 8) << "the count starts 8 pixels or more after its mark";
+    }
+}
+
+}  // namespace
