@@ -15,6 +15,7 @@
 #include "platform/engine/ShapeRenderer.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/TextRenderer.h"
+#include "platform/ui/Localization.h"
 #include "platform/ui/Scheduler.h"
 #include "platform/ui/Tween.h"
 
@@ -32,6 +33,8 @@ const engine::Color COLUMN_LINE = engine::Color::FromBytes(206, 211, 222);
 const engine::Color FILL = engine::Color::FromBytes(92, 170, 240, 200);
 const engine::Color START_BLUE = engine::Color::FromBytes(33, 150, 243);
 const engine::Color START_TEXT = engine::Color::FromBytes(255, 250, 225);
+// The start tile's word ("START" in English).
+constexpr const char* START_KEY = "maingame_start";
 const engine::Color BONUS_TILE = engine::Color::FromBytes(234, 246, 252);
 const engine::Color SCORE_LABEL = engine::Color::FromBytes(30, 110, 230);
 const engine::Color DIE_RED = engine::Color::FromBytes(232, 52, 52);
@@ -169,6 +172,13 @@ NoteStart& MakeStart(InGameUIController& field, engine::GameObject& lineRoot, en
     label.SetAlignment(engine::HAlign::Center, engine::VAlign::Middle);
     label.SetColor(START_TEXT);
     label.SetSortingOrder(7);
+    // The word follows the chosen language, like the screens' labels.
+    engine::Ref<engine::TextRenderer> word(&label);
+    auto say = [word](const std::string&) {
+        if (auto* w = word.Get(); w && ui::Localization::Exists(START_KEY)) w->SetText(ui::Localization::Get(START_KEY));
+    };
+    say({});
+    ui::Localization::OnLanguageChanged().Add(say);
     note.AddLook(&label);
     note.textStart = &text;
     auto& spinner = Child(*note.view, "loading", {W / 2, NoteSimple::TAP_HEIGHT / 2.0f, 0});

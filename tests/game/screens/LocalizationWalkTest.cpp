@@ -21,6 +21,7 @@
 #include "game/screens/SettingSceneController.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/TextRenderer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localization.h"
 #include "platform/ui/Toggle.h"
@@ -131,6 +132,13 @@ protected:
                 for (auto* o = label->GetGameObject().Parent(); o; o = o->Parent()) path = o->Name() + "/" + path;
                 strays.push_back(where + ": \"" + label->Text() + "\" (" + problem + ") at " + path);
             }
+        }
+        // Words drawn on the playfield.
+        for (auto* text : engine::GameObject::FindObjectsOfType<engine::TextRenderer>()) {
+            if (!text->IsActiveAndEnabled() || text->Text().empty() || names.contains(text->Text())) continue;
+            if (auto problem = Problem(text->Text(), language); !problem.empty())
+                strays.push_back(where + ": \"" + text->Text() + "\" (" + problem + ") on the playfield at " +
+                                 text->GetGameObject().Name());
         }
         return strays;
     }
