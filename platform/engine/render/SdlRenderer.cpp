@@ -860,6 +860,8 @@ void SdlRenderer::BeginFrame(Color clear) {
         s.ClearAll(ToSdl(clear));
         return;
     }
+    // A frame left without EndFrame was never carried out: the target does not hold its list.
+    if (s.inFrame) s.redrawAll = true;
     s.inFrame = true;
     s.flushed = false;
     std::swap(s.prev, s.cur);

@@ -310,6 +310,14 @@ TEST_F(RetainedFrameCostTest, APictureThatChangesIsDrawnAgainAndAnInvalidatedTar
     renderer->Invalidate();
     draw();
     EXPECT_EQ(renderer->LastFrameStats().redrawn, 1);
+
+    // A frame begun and never ended draws nothing; the next one is drawn whole, not against it.
+    renderer->BeginFrame(Color::Black());
+    renderer->FillRect({0, 0, 40, 40}, Color(0, 1, 0));
+    draw();
+    EXPECT_EQ(renderer->LastFrameStats().redrawn, 1);
+    EXPECT_PIXEL(Frame(), 12, 12, BLUE);
+    EXPECT_PIXEL(Frame(), 30, 30, BLACK);
 }
 
 }  // namespace
