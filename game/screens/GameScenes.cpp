@@ -16,6 +16,7 @@
 #include "game/screens/AchievementListSceneController.h"
 #include "game/screens/HomeSceneController.h"
 #include "game/screens/KeyrunSceneManager.h"
+#include "game/screens/LoadingSceneController.h"
 #include "game/screens/MainMenuController.h"
 #include "game/screens/MessageBoxController.h"
 #include "game/screens/MessageInviteFriends.h"
@@ -68,6 +69,7 @@ void RegisterGameScenes() {
     AchievementListSceneController::RegisterScene();
     Nuvo::Keyrun::InviteFriendController::RegisterScene();
     ShareFacebookPopUp::RegisterScene();
+    LoadingSceneController::RegisterScene();
     // --- Further screens register here ---
 }
 
