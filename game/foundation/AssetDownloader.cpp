@@ -8,6 +8,7 @@
 #include "game/foundation/FileUtilities.h"
 #include "game/foundation/StringExtensions.h"
 #include "game/foundation/UltilityExtensions.h"
+#include "platform/engine/AssetBundleCache.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
@@ -150,22 +151,7 @@ std::string AssetDownloader::CopyName(std::string_view url, bool hideRealFileNam
     return CleanName(HashedName(url, segment));
 }
 
-std::string AssetDownloader::FileUrl(std::string_view path) {
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (unsigned char c : path) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
-                     c == '-' || c == '.' || c == '_' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += HEX[c >> 4];
-            out += HEX[c & 0xF];
-        }
-    }
-    return out;
-}
+std::string AssetDownloader::FileUrl(std::string_view path) { return engine::Paths::FileUrl(path); }
 
 // --- Stall time-out ---
 
@@ -355,11 +341,7 @@ engine::Routine AssetDownloader::CachedDownload(DownloadHandle handle, std::stri
     if (handle->cancelled_ || *stalled) co_return;
     handle->over_ = true;
     auto request = handle->request_;
-    if (!request->Succeeded()) {
-        UltilityExtensions::Print(Instance(), "Download error: " + request->Error());
-        if (fail) fail(request->Error());
-        co_return;
-    }
+    if (ReportFailure(*request, fail)) co_return;
     if (finished) {
         if (!Record(url, version, hideRealFileName, *request))
             engine::Log::Error("AssetDownloader: the copy of " + url + " could not be saved");
@@ -375,10 +357,68 @@ engine::Routine AssetDownloader::PlainDownload(DownloadHandle handle, std::strin
     if (handle->cancelled_ || *stalled) co_return;
     handle->over_ = true;
     auto request = handle->request_;
-    if (!request->Succeeded()) {
-        UltilityExtensions::Print(Instance(), "Download error: " + request->Error());
-        if (fail) fail(request->Error());
-        co_return;
-    }
+    if (ReportFailure(*request, fail)) co_return;
     if (finished) finished(*request);
+}
+
+bool AssetDownloader::ReportFailure(const engine::WebRequest& request, const FailCallback& fail) {
+    if (request.Succeeded()) return false;
+    UltilityExtensions::Print(Instance(), "Download error: " + request.Error());
+    if (fail) fail(request.Error());
+    return true;
+}
+
+// --- The engine's bundle cache ---
+
+AssetDownloader::DownloadHandle AssetDownloader::DownloadAndCacheAssetBundle(const std::string& url, int version,
+                                                                             ProgressCallback progress,
+                                                                             FailCallback fail,
+                                                                             FinishedCallback finished, float timeout,
+                                                                             Limits limits) {
+    auto handle = std::make_shared<Download>();
+    if (!engine::WebRequest::IsSecureAddress(url)) {
+        StartCoroutine(Refuse(handle, url, std::move(fail)));
+    } else {
+        StartCoroutine(BundleDownload(handle, url, version, std::move(progress), std::move(fail), std::move(finished),
+                                      timeout, EffectiveLimits(limits)));
+    }
+    return handle;
+}
+
+void AssetDownloader::DeleteCachedAsset(const std::string& url, int version) {
+    StartCoroutine(BundleDelete(url, version));
+}
+
+engine::Routine AssetDownloader::WaitForBundleCache() {
+    while (!engine::AssetBundleCache::IsReady()) co_await engine::NextFrame{};
+}
+
+engine::Routine AssetDownloader::BundleDownload(DownloadHandle handle, std::string url, int version,
+                                                ProgressCallback progress, FailCallback fail,
+                                                FinishedCallback finished, float timeout, Limits limits) {
+    co_await WaitForBundleCache();
+    if (handle->cancelled_) co_return;
+    const std::string address = engine::AssetBundleCache::EscapeAddress(url);
+    const auto bundleVersion = static_cast<uint32_t>(version);
+    const std::string source = engine::AssetBundleCache::Source(address, bundleVersion);
+    auto stalled = std::make_shared<bool>(false);
+    co_await Watch(handle, source, limits, progress, fail, StallTimeout(timeout), stalled);
+    if (handle->cancelled_ || *stalled) co_return;
+    handle->over_ = true;
+    auto request = handle->request_;
+    if (ReportFailure(*request, fail)) co_return;
+    if (source == address) engine::AssetBundleCache::Keep(address, bundleVersion, request->Body());
+    if (finished) finished(*request);
+}
+
+engine::Routine AssetDownloader::BundleDelete(std::string url, int version) {
+    co_await WaitForBundleCache();
+    auto removal = engine::AssetBundleCache::DeleteCachedVersion(engine::AssetBundleCache::EscapeAddress(url),
+                                                                 static_cast<uint32_t>(version));
+    co_await removal;
+    if (removal->Succeeded()) {
+        engine::Log::Info("Deleted : " + url);
+    } else {
+        engine::Log::Warning("Error in delete file : " + url + "\t Error: " + removal->error);
+    }
 }

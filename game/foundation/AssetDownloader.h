@@ -96,6 +96,15 @@ public:
                                  FinishedCallback finished, float timeout, Limits limits = DEFAULT_LIMITS);
     // Drops an entry and deletes its copy.
     void RemoveAsset(const std::string& url);
+    // The same download through the engine's versioned bundle cache (engine::AssetBundleCache), once it
+    // is ready: its kept copy when it holds the address at this version, else the network (the copy is then
+    // kept). Addresses, limits, stalls, failures, cancelling and finished as DownloadAsset.
+    DownloadHandle DownloadAndCacheAssetBundle(const std::string& url, int version, ProgressCallback progress,
+                                               FailCallback fail, FinishedCallback finished, float timeout,
+                                               Limits limits = DEFAULT_LIMITS);
+    // Removes the bundle cache's copy of the address at this version, once the cache is ready; logs
+    // "Deleted : <url>", or the warning "Error in delete file : <url>\t Error: <error>".
+    void DeleteCachedAsset(const std::string& url, int version);
 
     // The look-up of a cached download: the path of the copy when the cache holds the address at this
     // version and the copy is there; otherwise none, and an entry found is dropped from memory (an entry
@@ -128,6 +137,13 @@ private:
     static engine::Routine PlainDownload(DownloadHandle handle, std::string url, ProgressCallback progress,
                                          FailCallback fail, FinishedCallback finished, float timeout,
                                          Limits limits);
+    static engine::Routine BundleDownload(DownloadHandle handle, std::string url, int version,
+                                          ProgressCallback progress, FailCallback fail, FinishedCallback finished,
+                                          float timeout, Limits limits);
+    static engine::Routine BundleDelete(std::string url, int version);
+    static engine::Routine WaitForBundleCache();
+    // A finished transfer that failed: logged (debug print) and handed to fail; true then.
+    static bool ReportFailure(const engine::WebRequest& request, const FailCallback& fail);
     // A refused address: fail at the next frame (unless cancelled); nothing is sent.
     static engine::Routine Refuse(DownloadHandle handle, std::string url, FailCallback fail);
     // Sends the source with the limits and waits until it is done (then one more frame), stalled (then

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "framework/GlobalContext.h"
+#include "game/foundation/AssetDownloader.h"
 #include "game/foundation/CSVReader.h"
 #include "game/foundation/FileUtilities.h"
 #include "game/foundation/MessageBus.h"
@@ -395,6 +396,173 @@ void GameManager::StoreLastPlayLevel() {
     if (gameData && sessionData->lastLevel && sessionData->lastLevel->songData)
         gameData->lastPlaySongID = sessionData->lastLevel->songData->storeID;
     MessageBus::Annouce(gameDataChanged_);
+}
+
+// ---- download path ----
+
+namespace {
+
+bool Online() {
+    return engine::Application::InternetReachability() != engine::NetworkReachability::NotReachable;
+}
+
+constexpr float DOWNLOAD_TIMEOUT = 15;
+
+}  // namespace
+
+void GameManager::RefreshGameVersionsData(std::function<void()> onComplete,
+                                          std::function<void(std::string)> onError) {
+    const bool needed = versionsData == nullptr;
+    auto complete = [onComplete] {
+        if (onComplete) onComplete();
+    };
+    auto error = [onError](const std::string& text) {
+        if (onError) onError(text);
+    };
+    if (!Online()) {
+        if (needed) return error("Fail to initial game version file");
+        complete();
+        Print("Can not connect to the Internet, using local game version data");
+        return;
+    }
+    engine::Ref<GameManager> self(this);
+    AssetDownloader::Instance()->DownloadAsset(
+        gameVersionURL, [](float) {},
+        [self, needed, complete, error](const std::string& failure) {
+            if (!self) return;
+            if (needed) return error("Error trying to download game versions data \n " + failure);
+            self->Print("Failed to download game versions data from the Internet, using local one");
+            complete();
+        },
+        [self, needed, complete, error](engine::WebRequest& request) {
+            if (!self) return;
+            self->Print("Successfully download game versions from the internet");
+            auto record = FileUtilities::DeserializeObjectFromText<GameVersionModel>(request.Text());
+            if (record) {
+                self->versionsData = record;
+                self->SaveGameVersionsData();
+                return complete();
+            }
+            self->Print("Could not de-serialize game version data downloaded from server");
+            if (needed) return error("Error trying to parse game version data \n ");
+            self->Print("Failed to download game version data from the Internet, using local game version");
+            complete();
+        },
+        DOWNLOAD_TIMEOUT);
+}
+
+void GameManager::RefreshGameConfigData(std::function<void(bool)> onComplete,
+                                        std::function<void(std::string)> onError) {
+    auto complete = [onComplete](bool changed) {
+        if (onComplete) onComplete(changed);
+    };
+    auto error = [onError](const std::string& text) {
+        if (onError) onError(text);
+    };
+    const bool needed = configs == nullptr || configs->configVersion == 0;
+    const int version = versionsData ? versionsData->config : 0;
+    if (configs && configs->configVersion == version) {
+        Print("No changed in game config version, skipping updates...");
+        return complete(false);
+    }
+    if (!Online()) {
+        if (needed) return error("Fail to load configuration file");
+        complete(false);
+        Print("Can not connect to the Internet, using local game config");
+        return;
+    }
+    engine::Ref<GameManager> self(this);
+    AssetDownloader::Instance()->DownloadAndCacheAsset(
+        configURL, version, [](float) {},
+        [self, needed, complete, error](const std::string& failure) {
+            if (!self) return;
+            if (needed) return error("Error trying to download config data \n " + failure);
+            self->Print("Failed to download game data from the Internet, using local game config");
+            complete(false);
+        },
+        [self, needed, version, complete, error](engine::WebRequest& request) {
+            if (!self) return;
+            self->Print("Successfully download game config");
+            auto record = FileUtilities::DeserializeObjectFromText<GameConfigModel>(request.Text());
+            if (record) {
+                record->configVersion = version;
+                self->configs = record;
+                self->SaveGameConfigData();
+                self->Print("New game config data loaded, version: " + std::to_string(version));
+                return complete(true);
+            }
+            self->Print("Could not de-serialize game data downloaded from server");
+            if (needed) return error("Error trying to parse config data \n ");
+            self->Print("Failed to download game data from the Internet, using local game config");
+            complete(false);
+        },
+        true, DOWNLOAD_TIMEOUT);
+}
+
+void GameManager::RefreshStoreData(std::function<void(bool)> onComplete, std::function<void(std::string)> onError) {
+    auto complete = [onComplete](bool changed) {
+        if (onComplete) onComplete(changed);
+    };
+    auto error = [onError](const std::string& text) {
+        if (onError) onError(text);
+    };
+    if (!configs) return error("Config is null");
+    const bool needed = storeData == nullptr || storeData->listAllSongs.empty();
+    const int version = versionsData ? versionsData->store : 0;
+    if (storeData && storeData->version == version) {
+        Print("No changes to store data, skipping updates...");
+        return complete(false);
+    }
+    if (!Online()) {
+        if (needed) return error("Fail to load store data file");
+        complete(false);
+        Print("Can not connect to the Internet, using local game store data");
+        return;
+    }
+    engine::Ref<GameManager> self(this);
+    AssetDownloader::Instance()->DownloadAndCacheAsset(
+        configs->storeDataURL, version, [](float) {},
+        [self, needed, complete, error](const std::string& failure) {
+            if (!self) return;
+            if (needed) return error("Error trying to download store data \n " + failure);
+            engine::Log::Info("Failed to download game data from the Internet, using local game store data");
+            complete(false);
+        },
+        [self, needed, version, complete, error](engine::WebRequest& request) {
+            if (!self) return;
+            engine::Log::Info("Successfully download store data");
+            auto record = self->storeData ? self->storeData : std::make_shared<StoreDataModel>();
+            if (ParseStoreData(request.Text(), *record)) {
+                record->version = version;
+                self->storeData = record;
+                self->SaveStoreData();
+                engine::Log::Info("New game store data loaded, version: " + std::to_string(version));
+                return complete(true);
+            }
+            engine::Log::Info("Could not de-serialize game data downloaded from server");
+            if (needed) return error("Error trying to parse store data");
+            engine::Log::Info("Failed to download game data from the Internet, using local store data");
+            complete(false);
+        },
+        true, DOWNLOAD_TIMEOUT);
+}
+
+void GameManager::SaveGameVersionsData() {
+    if (versionsData)
+        FileUtilities::SerializeObjectToFile(versionsData, FilePath(GAME_VERSION_DATA_FILE), ENCRYPTION_KEY, true);
+}
+
+void GameManager::SaveGameConfigData() {
+    if (configs) FileUtilities::SerializeObjectToFile(configs, FilePath(GAME_CONFIG_FILE), ENCRYPTION_KEY, true);
+}
+
+void GameManager::SaveStoreData() {
+    if (storeData) FileUtilities::SerializeObjectToFile(storeData, FilePath(STORE_DATA_FILE), ENCRYPTION_KEY, true);
+}
+
+void GameManager::OnAchievementDataChanged(const Message&) {
+    const auto* helper = AchievementHelper::Instance();
+    if (helper && helper->IsDataChanged) SaveAchievementValue();
 }
 
 // ---- font and device ----

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/ads/AllCrossPromotion.h"
+#include "game/ads/CrossPromotion.h"
 #include "game/foundation/Message.h"
 #include "game/foundation/MonoSingleton.h"
 #include "game/player/GameConfigModel.h"
@@ -88,6 +90,10 @@ public:
     std::string configURL;
     std::string gameVersionURL;
 
+    // Promotion records; nothing sets or reads them.
+    std::shared_ptr<AllCrossPromotion> crossPromotion;
+    std::shared_ptr<CrossPromotion> crossItem;
+
     GameManager();
 
     // Start-up loaders.
@@ -114,6 +120,22 @@ public:
     void SetupGameFont(const std::string& language);
     const std::optional<std::string>& DeviceID();
     void ResetCrossPromotion() {}
+
+    // Download path (nothing calls it): the data versions, the configuration and the catalogue fetched
+    // through the downloaded-asset cache (15 s stall time-out), each written to its device file. A download
+    // is needed when the record is missing (configuration: or its configVersion is 0; catalogue: or it has
+    // no songs); an unchanged version skips it. Without internet access or on a failed download or parse, a
+    // needed record reports onError, any other keeps the local record (onComplete, false for the
+    // configuration and the catalogue). onComplete(true): a new record was taken.
+    void RefreshGameVersionsData(std::function<void()> onComplete, std::function<void(std::string)> onError);
+    void RefreshGameConfigData(std::function<void(bool)> onComplete, std::function<void(std::string)> onError);
+    void RefreshStoreData(std::function<void(bool)> onComplete, std::function<void(std::string)> onError);
+    void SaveGameVersionsData();
+    void SaveGameConfigData();
+    void SaveStoreData();
+
+    // Saves the achievement dumps when the achievement helper reports changed data (nothing subscribes it).
+    void OnAchievementDataChanged(const Message& message);
 
     // The catalogue parser: fills storeData from the CSV text; false for an empty text or a table that
     // does not read (logged as an error, storeData's lists left as they were).

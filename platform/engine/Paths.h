@@ -3,6 +3,7 @@
 // ~/.local/share/keyrun), KEYRUN_DATA_DIR overrides it; it belongs to the game alone and is also the
 // documents folder. Created on first use.
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -19,6 +20,9 @@ public:
 
     // A fresh, empty, uniquely named folder under the system's temporary folder.
     static std::string MakeTempFolder(const std::string& prefix);
+
+    // "file://" and the path, percent-escaped where an address needs it (letters, digits and "/-._~" stay).
+    static std::string FileUrl(std::string_view path);
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "framework/GlobalContext.h"
 #include "game/foundation/AssetDownloader.h"
 #include "game/foundation/FileUtilities.h"
+#include "platform/engine/AssetBundleCache.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Reset.h"
@@ -461,4 +462,94 @@ TEST_F(AssetDownloaderTest, ACopyGoneWhileItsBackupRemainsIsDownloadedAgain) {
     // And from now on served from the copy again.
     EXPECT_EQ(FetchAndWait(url, 1)->bytes, "MThd-song-2");
     EXPECT_EQ(*served_, 2);
+}
+
+// --- The engine's bundle cache ---
+
+class AssetBundleTest : public AssetDownloaderTest {
+protected:
+    std::shared_ptr<Outcome> Bundle(const std::string& url, int version) {
+        auto out = std::make_shared<Outcome>();
+        AssetDownloader::Instance()->DownloadAndCacheAssetBundle(
+            url, version, [out](float p) { out->progress.push_back(p); },
+            [out](const std::string& e) { out->failures.push_back(e); },
+            [out](engine::WebRequest& r) {
+                ++out->finished;
+                out->bytes = r.Text();
+                out->source = r.Url();
+            },
+            15);
+        return out;
+    }
+    std::shared_ptr<Outcome> BundleAndWait(const std::string& url, int version) {
+        auto out = Bundle(url, version);
+        EXPECT_TRUE(RunRealtime([&] { return out->Done(); }));
+        return out;
+    }
+};
+
+TEST_F(AssetBundleTest, ABundleIsKeptPerVersionAndServedFromItsCopy) {
+    const std::string url = Url();
+    auto first = BundleAndWait(url, 2);
+    EXPECT_EQ(first->bytes, "MThd-song-1");
+    EXPECT_TRUE(engine::AssetBundleCache::IsVersionCached(url, 2));
+    // The same version again: the kept copy, not the network.
+    auto again = BundleAndWait(url, 2);
+    EXPECT_EQ(again->bytes, "MThd-song-1");
+    EXPECT_EQ(again->source.rfind("file://", 0), 0u);
+    EXPECT_EQ(server_.RequestCount(), 1u);
+    // Another version: downloaded again, and the old version's copy dropped.
+    auto next = BundleAndWait(url, 3);
+    EXPECT_EQ(next->bytes, "MThd-song-2");
+    EXPECT_TRUE(engine::AssetBundleCache::IsVersionCached(url, 3));
+    EXPECT_FALSE(engine::AssetBundleCache::IsVersionCached(url, 2));
+    // The asset cache's own database is not touched.
+    EXPECT_EQ(Entry(url), nullptr);
+}
+
+TEST_F(AssetBundleTest, ABundleWaitsForTheCacheAndFailsLikeADownload) {
+    engine::AssetBundleCache::SetReadyForTests(false);
+    auto waiting = Bundle(Url(), 1);
+    RunRealtime([] { return false; }, 0.2);
+    EXPECT_FALSE(waiting->Done());
+    EXPECT_EQ(server_.RequestCount(), 0u);
+    engine::AssetBundleCache::SetReadyForTests(true);
+    ASSERT_TRUE(RunRealtime([&] { return waiting->Done(); }));
+    EXPECT_EQ(waiting->finished, 1);
+
+    server_.Get("/missing.bundle", Reply::Status(404, "gone"));
+    auto missing = BundleAndWait(Url("/missing.bundle"), 1);
+    ASSERT_EQ(missing->failures.size(), 1u);
+    EXPECT_NE(missing->failures[0].find("404"), std::string::npos);
+    EXPECT_FALSE(engine::AssetBundleCache::IsVersionCached(Url("/missing.bundle"), 1));
+
+    AssetDownloader::SetStallTimeoutOverride(0.3);
+    server_.Get("/stall.bundle", Reply::Ok(std::string(64 * 1024, 'x')).StallAfter(1000, 5));
+    auto stalled = BundleAndWait(Url("/stall.bundle"), 1);
+    EXPECT_EQ(stalled->failures, (std::vector<std::string>{"Request timed out"}));
+    EXPECT_FALSE(engine::AssetBundleCache::IsVersionCached(Url("/stall.bundle"), 1));
+}
+
+TEST_F(AssetBundleTest, DeleteCachedAssetRemovesOneVersionAndLogsTheOutcome) {
+    const std::string url = Url();
+    BundleAndWait(url, 4);
+    engine::AssetBundleCache::SetReadyForTests(false);
+    AssetDownloader::Instance()->DeleteCachedAsset(url, 4);
+    RunFrames(3);
+    EXPECT_TRUE(engine::AssetBundleCache::IsVersionCached(url, 4));  // waits for the cache
+    engine::AssetBundleCache::SetReadyForTests(true);
+    RunFrames(3);
+    EXPECT_FALSE(engine::AssetBundleCache::IsVersionCached(url, 4));
+    EXPECT_TRUE(LogLines().Contains("Deleted : " + url));
+    AssetDownloader::Instance()->DeleteCachedAsset(url, 4);
+    RunFrames(3);
+    EXPECT_TRUE(LogLines().Contains("Error in delete file : " + url + "\t Error: ", engine::LogLevel::Warning));
+}
+
+TEST_F(AssetBundleTest, AddressesAreEscapedAndNeverNameAPath) {
+    EXPECT_EQ(engine::AssetBundleCache::EscapeAddress("http://h/a b/ü.bundle?x=1&y=%20"),
+              "http://h/a%20b/%C3%BC.bundle?x=1&y=%20");
+    const std::string copy = engine::AssetBundleCache::CopyPath("http://h/../../etc/passwd", 1);
+    EXPECT_EQ(copy.find(".."), std::string::npos);
+    EXPECT_EQ(copy.rfind(engine::Paths::PersistentDataPath(), 0), 0u);
 }

@@ -23,6 +23,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Label.h"
+#include "tests/support/HttpServer.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
@@ -338,3 +339,156 @@ TEST_F(GameManagerBusTest, AVideoRewardAddsTheConfiguredDiamonds) {
 }
 
 }  // namespace
+
+// --- Download path ---
+
+namespace {
+
+class GameManagerDownloadTest : public GameManagerTest {
+protected:
+    void SetUp() override {
+        GameManagerTest::SetUp();
+        auto env = std::make_shared<Vantor::EnvironmentVariables>();
+        env->assetDatabasePassword = "abc1234";
+        Vantor::GlobalContext::SetEnvironment(env);
+        server_.Get("/version.json", testsupport::Reply::Json(R"({"config":7,"store":9})"));
+        server_.Get("/config.json", testsupport::Reply::Json(R"({"videoAdsReward":33,"storeDataURL":")" +
+                                                              server_.Url("/store.csv") + R"("})"));
+        server_.Get("/store.csv", testsupport::Reply::Ok(std::string(HEADER) +
+                                                        "1,Ode,Beethoven,u,1,s1,0,0,120,240,1.0,,1\n"
+                                                        "2,Elise,Beethoven,u,1,s2,5,2,100,240,1.0,,2\n"));
+        server_.Get("/broken", testsupport::Reply::Ok("not a record"));
+        Store()->gameVersionURL = server_.Url("/version.json");
+        Store()->configURL = server_.Url("/config.json");
+    }
+    void TearDown() override {
+        engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+        GameManagerTest::TearDown();
+    }
+    static void Offline() { engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable); }
+
+    // What one refresh answered.
+    struct Answer {
+        int completes = 0;
+        bool changed = false;
+        std::vector<std::string> errors;
+        bool Done() const { return completes > 0 || !errors.empty(); }
+    };
+    std::shared_ptr<Answer> Versions() {
+        auto a = std::make_shared<Answer>();
+        Store()->RefreshGameVersionsData([a] { ++a->completes; }, [a](std::string e) { a->errors.push_back(e); });
+        WaitFor([a] { return a->Done(); }, 5);
+        return a;
+    }
+    std::shared_ptr<Answer> Config() {
+        auto a = std::make_shared<Answer>();
+        Store()->RefreshGameConfigData([a](bool c) { ++a->completes, a->changed = c; },
+                                       [a](std::string e) { a->errors.push_back(e); });
+        WaitFor([a] { return a->Done(); }, 5);
+        return a;
+    }
+    std::shared_ptr<Answer> Catalogue() {
+        auto a = std::make_shared<Answer>();
+        Store()->RefreshStoreData([a](bool c) { ++a->completes, a->changed = c; },
+                                  [a](std::string e) { a->errors.push_back(e); });
+        WaitFor([a] { return a->Done(); }, 5);
+        return a;
+    }
+    std::string DeviceFile(const char* name) { return Read(Store()->FilePath(name)); }
+
+    testsupport::HttpServer server_;
+};
+
+}  // namespace
+
+TEST_F(GameManagerDownloadTest, VersionsAreDownloadedWrittenAndKeptLocalOnFailure) {
+    auto a = Versions();
+    EXPECT_EQ(a->completes, 1);
+    EXPECT_EQ(Store()->versionsData->config, 7);
+    EXPECT_EQ(Store()->versionsData->store, 9);
+    EXPECT_NE(DeviceFile(GameManager::GAME_VERSION_DATA_FILE).find("\"config\":7"), std::string::npos);
+    EXPECT_TRUE(LogLines().Contains("Successfully download game versions from the internet"));
+
+    // A record in hand: failures keep it.
+    Store()->gameVersionURL = server_.Url("/missing");
+    a = Versions();
+    EXPECT_EQ(a->completes, 1);
+    EXPECT_TRUE(LogLines().Contains("Failed to download game versions data from the Internet, using local one"));
+    Offline();
+    a = Versions();
+    EXPECT_EQ(a->completes, 1);
+    EXPECT_TRUE(LogLines().Contains("Can not connect to the Internet, using local game version data"));
+
+    // No record: each failure is an error.
+    Store()->versionsData = nullptr;
+    EXPECT_EQ(Versions()->errors, std::vector<std::string>{"Fail to initial game version file"});
+    engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    a = Versions();
+    ASSERT_EQ(a->errors.size(), 1u);
+    EXPECT_EQ(a->errors[0].rfind("Error trying to download game versions data \n ", 0), 0u);
+    Store()->gameVersionURL = server_.Url("/broken");
+    EXPECT_EQ(Versions()->errors, std::vector<std::string>{"Error trying to parse game version data \n "});
+    EXPECT_EQ(Store()->versionsData, nullptr);
+}
+
+TEST_F(GameManagerDownloadTest, TheConfigurationIsTakenOnlyForANewVersion) {
+    Store()->versionsData = std::make_shared<Nuvo::Keyrun::GameVersionModel>();
+    Store()->versionsData->config = 7;
+    Store()->configs->configVersion = 7;
+    auto a = Config();
+    EXPECT_EQ(a->completes, 1);
+    EXPECT_FALSE(a->changed);
+    EXPECT_EQ(server_.RequestCount(), 0u);
+    EXPECT_TRUE(LogLines().Contains("No changed in game config version, skipping updates..."));
+
+    Store()->configs->configVersion = 0;  // needed
+    Offline();
+    EXPECT_EQ(Config()->errors, std::vector<std::string>{"Fail to load configuration file"});
+    engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    a = Config();
+    EXPECT_EQ(a->completes, 1);
+    EXPECT_TRUE(a->changed);
+    EXPECT_EQ(Store()->configs->videoAdsReward, 33);
+    EXPECT_EQ(Store()->configs->configVersion, 7);
+    EXPECT_NE(DeviceFile(GameManager::GAME_CONFIG_FILE).find("\"videoAdsReward\":33"), std::string::npos);
+    EXPECT_TRUE(LogLines().Contains("New game config data loaded, version: 7"));
+
+    // A newer version whose text does not read keeps the record taken.
+    Store()->versionsData->config = 8;
+    Store()->configURL = server_.Url("/broken");
+    a = Config();
+    EXPECT_EQ(a->completes, 1);
+    EXPECT_FALSE(a->changed);
+    EXPECT_EQ(Store()->configs->videoAdsReward, 33);
+    EXPECT_TRUE(LogLines().Contains("Could not de-serialize game data downloaded from server"));
+}
+
+TEST_F(GameManagerDownloadTest, TheCatalogueIsParsedIntoTheStoreAndWritten) {
+    Store()->configs = nullptr;
+    EXPECT_EQ(Catalogue()->errors, std::vector<std::string>{"Config is null"});
+    Store()->configs = std::make_shared<Nuvo::Keyrun::GameConfigModel>();
+    Store()->configs->storeDataURL = server_.Url("/store.csv");
+    Store()->versionsData->store = 9;
+    auto a = Catalogue();
+    EXPECT_EQ(a->completes, 1);
+    EXPECT_TRUE(a->changed);
+    ASSERT_EQ(Store()->storeData->listAllSongs.size(), 2u);
+    EXPECT_EQ(Store()->storeData->listHotSongs.size(), 1u);
+    EXPECT_EQ(Store()->storeData->version, 9);
+    EXPECT_NE(DeviceFile(GameManager::STORE_DATA_FILE).find("Elise"), std::string::npos);
+    // Unchanged version: skipped.
+    a = Catalogue();
+    EXPECT_FALSE(a->changed);
+    EXPECT_TRUE(LogLines().Contains("No changes to store data, skipping updates..."));
+
+    // A newer catalogue that does not read: the songs in hand stay.
+    Store()->versionsData->store = 10;
+    Store()->configs->storeDataURL = server_.Url("/broken");
+    a = Catalogue();
+    EXPECT_EQ(a->completes, 1);
+    EXPECT_FALSE(a->changed);
+    EXPECT_EQ(Store()->storeData->listAllSongs.size(), 2u);
+    // With no songs it is needed: an error.
+    Store()->storeData = nullptr;
+    EXPECT_EQ(Catalogue()->errors, std::vector<std::string>{"Error trying to parse store data"});
+}
