@@ -1,7 +1,7 @@
 #pragma once
 // The game's older country lookup, which nothing in the game calls (the framework's GeoHelper is the one
-// in use). Initialize starts one lookup when no record exists: a plain GET of the geolocation service's
-// "/json", given 5 s of real time (checked every 0.1 s; then it is aborted and reported as "Request timed
+// in use). Initialize starts one lookup when no record exists: a GET of the geolocation service's "/json"
+// (over https, as every outside address of the game), given 5 s of real time (checked every 0.1 s; then it is aborted and reported as "Request timed
 // out"). Whatever the lookup reports, OnCompletedRequest stores a new, empty record: the reply is not read.
 //
 //   GeoLocationManager::Instance()->Initialize();
@@ -21,7 +21,7 @@ namespace Nuvo::Utils {
 class GeoLocationManager : public MonoSingleton<GeoLocationManager> {
 public:
     static constexpr const char* GEOLOCATION_KEY = "geolocation";
-    static constexpr const char* SERVICE_HOST = "http://ip-api.com";
+    static constexpr const char* SERVICE_HOST = "https://ipapi.co";
     static constexpr const char* SERVICE_PATH = "/json";
     static constexpr float TIME_LIMIT_SECONDS = 5;
     static constexpr float CHECK_SECONDS = 0.1f;
