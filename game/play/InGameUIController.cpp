@@ -73,6 +73,11 @@ void InGameUIController::SetScreenSize(engine::Vec2 pixels) {
     scale = SCREEN_RATIO_DEFAULT / screenRatioCurrent;
 }
 
+engine::Rect InGameUIController::FieldRectOnScreen() const {
+    if (const engine::Camera* camera = noteCamera_.Get()) return camera->PixelRectOnScreen();
+    return {0, 0, screen_.x, screen_.y};
+}
+
 engine::Vec2 InGameUIController::ScreenToField(engine::Vec2 screen) const {
     if (const engine::Camera* camera = noteCamera_.Get()) {
         // Through the camera as it draws now, so touches follow a resized window. At rest its view's
@@ -263,7 +268,9 @@ void InGameUIController::ProcessTouches(const std::vector<engine::Touch>& touche
         cover.position = touch.position;
         cover.phase = touch.phase;
         // A finger going down on a popup's shield or a loading overlay is not the playfield's.
-        if (touch.phase == engine::TouchPhase::Began && ui::EventSystem::Get().IsBlocked(touch.position))
+        // Nor one outside the field (the HUD's band above it).
+        if (touch.phase == engine::TouchPhase::Began &&
+            (ui::EventSystem::Get().IsBlocked(touch.position) || !FieldRectOnScreen().Contains(touch.position)))
             continue;
         ProcessControlTouch(cover);
     }

@@ -136,6 +136,9 @@ public:
     void ContinueStartTileOnTile(PlayfieldTile* tile);
 
     engine::Vec2 ScreenToField(engine::Vec2 screen) const;
+    // Where the field is on the screen (pixels, y up): the note camera's part of it, else the whole
+    // screen. A finger going down outside it is not the field's.
+    engine::Rect FieldRectOnScreen() const;
     engine::Vec2 GetRootPositionHit(const TouchCover& touch) const { return ScreenToField(touch.position); }
     // The long tile a finger holds.
     void CacheTouchForNote(const TouchCover& touch, PlayfieldTile* note);

@@ -85,7 +85,9 @@ ui::SceneController* MainGameSceneController::BuildScene(GameObject& layer) {
     auto field = std::make_unique<InGameUIController>();
     const Vec2 screen = ui::Canvas::ScreenSize();
     auto& world = GameObject::Create("PlayfieldWorld", &root);
-    PlayfieldScene scene = PlayfieldScene::Build(world, *field, screen);
+    // The field ends under the HUD's band, so no tile is ever under the home button.
+    PlayfieldScene scene = PlayfieldScene::Build(world, *field, screen, nullptr,
+                                                 PlaySceneView::HUD_BAND / ui::Canvas::REFERENCE_HEIGHT);
     auto& engineObject = GameObject::Create("KeyrunGamePlay", &root);
     auto& game = engineObject.AddComponent<KeyrunGamePlay>();
     if (scene.lineRoot) {
@@ -109,7 +111,7 @@ ui::SceneController* MainGameSceneController::BuildScene(GameObject& layer) {
 
     engine::Ref<MainGameSceneController> self(&controller);
 
-    // Listen: under the home button (clear of the score), while the run waits on its start tile.
+    // Listen: under the HUD's band (clear of the score), while the run waits on its start tile.
     auto& listen = PillButton("ListenButton", root, PlayScreenIcon::Shape::Listen, "Listen", "maingame_btn_listen", {0, 0},
                               Color(1, 1, 1, 0.82f), SLATE);
     if (auto* w = ui::Widget::Of(listen.GetGameObject())) {
@@ -151,8 +153,9 @@ ui::SceneController* MainGameSceneController::BuildScene(GameObject& layer) {
                              {190, -130}, ACCENT, Color::White());
     controller.retryButton = &retry;
 
-    // Home: under the song card, over everything (also while loading).
-    auto& home = IconButton("HomeButton", root, PlayScreenIcon::Shape::Home, {0, 1}, {36, -190}, 120,
+    // Home: in the HUD's band left of the song card, clear of the columns, over everything (also while
+    // loading).
+    auto& home = IconButton("HomeButton", root, PlayScreenIcon::Shape::Home, {0, 1}, {36, -42}, 120,
                             Color(1, 1, 1, 0.82f), SLATE);
     home.onClick.Add([self] {
         if (self) self->OnHomeButtonClicked();

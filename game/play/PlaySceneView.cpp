@@ -158,12 +158,12 @@ PlaySceneView& PlaySceneView::Create(ui::Widget& parent) {
     tiles.SetActive(false);
     view.tilesContainer = &tiles;
 
-    // Song card, top left.
+    // Song card, top left in the HUD's band, beside the home button.
     auto& info = InfoTile::Create(root, {560, 124});
     if (auto* card = ui::Widget::Of(info.GetGameObject())) {
         card->SetAnchor({0, 1});
         card->SetPivot({0, 1});
-        card->SetAnchoredPosition({36, -40});
+        card->SetAnchoredPosition({SONG_CARD_LEFT, -40});
     }
     view.infoTile = &info;
 

@@ -42,6 +42,11 @@ class DiamondEffectController;
 class PlaySceneView : public engine::Component, public RunSceneView {
 public:
     static constexpr int BACKGROUND_SORTING_ORDER = -1200;
+    // The HUD's band at the top of the screen (reference units of the 1920-high layout): the home
+    // button, the song card and the diamond counter sit in it, and the playfield stays below it.
+    static constexpr float HUD_BAND = 180;
+    // Left edge of the song card, right of the home button.
+    static constexpr float SONG_CARD_LEFT = 180;
     static constexpr const char* SCORE_CLIP = "ScorePop";
     static constexpr const char* COUNTER_CLIP = "CounterPulse";
 

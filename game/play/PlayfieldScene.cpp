@@ -1,5 +1,6 @@
 #include "game/play/PlayfieldScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -221,13 +222,16 @@ void ShowNoteDie(engine::GameObject& lineRoot, float x, float y, int height) {
 }  // namespace
 
 PlayfieldScene PlayfieldScene::Build(engine::GameObject& parent, InGameUIController& field, engine::Vec2 screenPixels,
-                                     engine::Camera* camera) {
+                                     engine::Camera* camera, float hudBand) {
     PlayfieldScene scene;
     field.SetScreenSize(screenPixels);
     // World units per playfield unit: the lineRoot's scale, and the camera's view in world units.
     const float scale = InGameUIController::WorldScale();
     const float viewW = InGameUIController::FIELD_WIDTH * scale;
-    const float viewH = screenPixels.x > 0 ? viewW * screenPixels.y / screenPixels.x : viewW * 16 / 9;
+    // The field's share of the screen's height, from the bottom up; the rest is the HUD's band.
+    const float fieldShare = 1 - std::clamp(hudBand, 0.0f, MAX_HUD_BAND);
+    const float viewH =
+        (screenPixels.x > 0 ? viewW * screenPixels.y / screenPixels.x : viewW * 16 / 9) * fieldShare;
     const uint32_t layers = engine::Physics2D::LayerBit(TILE_LAYER) | engine::Physics2D::LayerBit(BACKGROUND_LAYER);
 
     auto& root = engine::GameObject::Create("Playfield", &parent);
@@ -252,6 +256,7 @@ PlayfieldScene PlayfieldScene::Build(engine::GameObject& parent, InGameUIControl
         camera->SetCullingMask(camera->CullingMask() | layers);
     }
     camera->SetOrthographicSize(viewH / 2);
+    if (fieldShare < 1) camera->SetViewportRect({0, 0, 1, fieldShare});
     scene.camera = camera;
     auto& cameraObject = camera->GetGameObject();
 

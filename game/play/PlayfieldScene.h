@@ -41,8 +41,13 @@ struct PlayfieldScene {
     // Seconds the red tile of a wrong press stays.
     static constexpr float NOTE_DIE_SECONDS = 2;
 
+    // Largest share of the screen's height a HUD band may take.
+    static constexpr float MAX_HUD_BAND = 0.5f;
+
+    // hudBand: the share of the screen's height at its top kept for the HUD; the camera draws the field
+    // below it only (its viewport), and touches there are not the field's.
     static PlayfieldScene Build(engine::GameObject& parent, InGameUIController& field,
-                                engine::Vec2 screenPixels, engine::Camera* camera = nullptr);
+                                engine::Vec2 screenPixels, engine::Camera* camera = nullptr, float hudBand = 0);
 
     engine::Camera* camera = nullptr;
     engine::GameObject* root = nullptr;

@@ -46,8 +46,10 @@ engine::Vec2 ScriptedPlayer::FieldToScreen(engine::Vec2 p) const {
 }
 
 bool ScriptedPlayer::OnScreen(engine::Vec2 s) const {
-    return s.x >= EDGE_MARGIN && s.x <= screen_.x - EDGE_MARGIN && s.y >= EDGE_MARGIN &&
-           s.y <= screen_.y - EDGE_MARGIN;
+    // Where the field is: the screen, or its part under a HUD band.
+    const engine::Rect area = field_.FieldRectOnScreen();
+    return s.x >= area.x + EDGE_MARGIN && s.x <= area.x + area.w - EDGE_MARGIN && s.y >= area.y + EDGE_MARGIN &&
+           s.y <= area.y + area.h - EDGE_MARGIN;
 }
 
 float ScriptedPlayer::HeightAboveBottom(const Tile& tile) const {
@@ -55,7 +57,7 @@ float ScriptedPlayer::HeightAboveBottom(const Tile& tile) const {
 }
 
 float ScriptedPlayer::VisibleHeight() const {
-    return screen_.y * InGameUIController::FIELD_WIDTH / screen_.x;
+    return field_.FieldRectOnScreen().h * InGameUIController::FIELD_WIDTH / screen_.x;
 }
 
 ScriptedPlayer::Tile* ScriptedPlayer::NextTile() const { return PendingTile(0); }

@@ -49,6 +49,7 @@ public:
     // --- Geometry ---
     engine::Vec2 FieldToScreen(engine::Vec2 fieldPoint) const;
     engine::Vec2 ScreenToField(engine::Vec2 screenPoint) const { return field_.ScreenToField(screenPoint); }
+    // On the field's part of the screen (below the play screen's HUD band).
     bool OnScreen(engine::Vec2 screenPoint) const;
     // Playfield units from the field bottom to the tile's bottom (negative once it passed it).
     float HeightAboveBottom(const Tile& tile) const;

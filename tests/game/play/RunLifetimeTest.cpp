@@ -241,6 +241,32 @@ TEST_F(RunLifetimeTest, TouchesAfterAWindowResizeAreMappedWithTheNewSize) {
     EXPECT_EQ(player.CurrentState(), RunState::GameOver) << "a wrong press in the resized window";
 }
 
+// The home button sits in the HUD's band above the field: no touch on a column, however high, leaves the
+// run; the button itself still does.
+TEST_F(RunLifetimeTest, TheHomeButtonIsClearOfTheColumnsSoATileTapNeverLeavesTheRun) {
+    ASSERT_TRUE(OpenAndWaitReady(Twinkle()));
+    auto player = Player();
+    StartRun(player, 2);
+    const engine::Rect field = Screen()->playfield->FieldRectOnScreen();
+    const engine::Rect home = ui::Widget::Of(*Screen()->homeButton.Get())->ScreenRect();
+    EXPECT_FALSE(home.Overlaps(field)) << "home at y " << home.y << ".." << home.y + home.h << ", field to "
+                                       << field.y + field.h;
+    EXPECT_GT(field.h, SCREEN.y * 0.85f) << "the field keeps most of the screen";
+    // Taps down each column from its top; whatever they press, none leaves the run.
+    for (int column = 0; column < 4; ++column)
+        for (float below = 10; below <= 600; below += 50) {
+            player.TapAt({(static_cast<float>(column) + 0.5f) * SCREEN.x / 4, field.y + field.h - below});
+            ASSERT_EQ(Opens("SongList"), 0) << "column " << column << ", " << below << " px under the top";
+        }
+    RunFrames(120);
+    Leave();
+    ASSERT_EQ(Opens("SongList"), 1);
+
+    ASSERT_TRUE(OpenAndWaitReady(Twinkle()));
+    TapUi(Screen()->homeButton.Get());
+    EXPECT_EQ(Current(), Scenes::SongList) << "the button itself leaves";
+}
+
 // The loading panel says what happens: a shipped song is prepared, not downloaded.
 TEST_F(RunLifetimeTest, TheLoadingPanelSaysWhatHappens) {
     Open(Twinkle());
