@@ -482,6 +482,8 @@ TEST_F(PlayfieldSceneRunTest, RunEnginePlaysOnSceneTiles) {
         for (const auto* a : field->ActiveTiles())
             if (!t && !a->GetFinish()) t = a;
         ASSERT_NE(t, nullptr);
+        // A finger reaches the tile once it is on the screen.
+        RunUntil([&] { return Screen(t->X() + 136, t->Y() + 240).y < 1800; }, 600);
         Tap(Screen(t->X() + 136, t->Y() + 240), 2 + i);
         EXPECT_TRUE(t->GetFinish()) << i;
     }
