@@ -37,6 +37,9 @@ public:
     static void RegisterScene();
     static ui::SceneController* BuildScene(engine::GameObject& layer);
 
+    // The screen keeps the layer's canvas order (ui::SceneController::useCanvasOrder).
+    SettingSceneController() { useCanvasOrder = true; }
+
     engine::Ref<engine::GameObject> wrapItemView;  // not used
     engine::Ref<engine::Animator> anmController;
     engine::Ref<ui::TableLayout> compTable;

@@ -13,6 +13,7 @@
 #include "game/screens/ProjectConstants.h"
 #include "game/screens/SceneManager.h"
 #include "game/telemetry/AnalyticsHelper.h"
+#include "platform/ui/Scheduler.h"
 #include "platform/ui/Widget.h"
 
 namespace Nuvo::Keyrun {
@@ -215,6 +216,57 @@ int SongListView::ConvertFromScrollIndexToDataIndex(int realScrollIndex) const {
     int a = std::abs(realScrollIndex);
     if (count != 0) a %= count;
     return realScrollIndex <= 0 ? a : count - a;
+}
+
+NativeAdsItem* SongListView::NativeAdTemplate() {
+    if (adTemplate_) return adTemplate_.Get();
+    GameObject* content = Content();
+    if (!content || !nativeAdItem) return nullptr;
+    NativeAdsItem& made = nativeAdItem(*content);
+    GameObject& object = made.GetGameObject();
+    if (object.Parent() != content) object.SetParent(content, false);
+    object.SetActive(false);
+    adTemplate_ = engine::Ref<NativeAdsItem>(&made);
+    return &made;
+}
+
+void SongListView::LoadNativeAds(const std::string& id) {
+    NativeAdsItem* ad = NativeAdTemplate();
+    if (!ad) return;
+    ad->impressionCamera = cameraForImpesstionNativeAds;
+    ad->LoadNativeAds(id);
+}
+
+void SongListView::StartRefreshScrollList(GameObject* obj, bool isShowing) {
+    ui::Scheduler::Default().RunTask(C_RefreshScrollList(engine::Ref<GameObject>(obj), isShowing),
+                                     ui::Segment::Update, REFRESH_TASK);
+}
+
+engine::Routine SongListView::C_RefreshScrollList(engine::Ref<GameObject> obj, bool isShowing) {
+    if (isRefreshing) co_return;
+    isRefreshing = true;
+    engine::Ref<SongListView> self(this);
+    co_await engine::NextFrame{};
+    if (!self) co_return;
+    if (auto* list = itemScrollList.Get()) list->UpdateRows();
+    co_await engine::NextFrame{};
+    if (!self) co_return;
+    if (isShowing) {
+        if (NativeAdsItem* ad = NativeAdTemplate()) {
+            GameObject& object = ad->GetGameObject();
+            if (GameObject* at = obj.Get()) {
+                const auto* widget = ui::Widget::Of(*at);
+                const engine::Vec2 place = widget ? widget->PivotPositionInParent()
+                                                  : engine::Vec2{at->LocalPosition().x, at->LocalPosition().y};
+                ui::Widget::PlaceInParent(object, place);
+            }
+            object.SetActive(true);
+        }
+        if (auto* list = itemScrollList.Get()) list->Refresh();
+    }
+    co_await engine::NextFrame{};
+    if (!self) co_return;
+    isRefreshing = false;
 }
 
 void SongListView::OnSongItemClicked(const SongDataModelRef& song) {

@@ -23,6 +23,7 @@
 // the profile's bought songs, the price is taken and the row turns playable.
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Routine.h"
 #include "platform/ui/Delegate.h"
 #include "platform/ui/RecycledList.h"
 
@@ -107,6 +109,19 @@ public:
     void RefreshScoreRecord(SongItemView& row);
     int ConvertFromScrollIndexToDataIndex(int realScrollIndex) const;
 
+    // The native-ad row template: one inactive row made by nativeAdItem under the list content, once;
+    // null without nativeAdItem or a list.
+    NativeAdsItem* NativeAdTemplate();
+    // Loads the placement into the template (nothing without nativeAdItem). Nothing in the game calls it.
+    void LoadNativeAds(const std::string& id);
+    // A scheduler task (tag REFRESH_TASK), unless one runs (isRefreshing): one frame; the recycled list
+    // places its rows for the content's position; one frame; with isShowing the template moves to obj's
+    // place (when given) and shows, and every shown row is bound again; one frame; done. It ends early once
+    // the view is gone. Nothing in the game starts it.
+    engine::Routine C_RefreshScrollList(engine::Ref<engine::GameObject> obj, bool isShowing);
+    void StartRefreshScrollList(engine::GameObject* obj, bool isShowing);
+    static constexpr const char* REFRESH_TASK = "SongListView.RefreshScrollList";
+
 protected:
     void Start() override;
     void OnEnable() override;
@@ -120,6 +135,7 @@ private:
     std::vector<AdPlace> ads_;
     int entryCount_ = 0;
     engine::Ref<engine::GameObject> spacer_;
+    engine::Ref<NativeAdsItem> adTemplate_;
     bool shouldProcessSongItemClick = true;
 };
 

@@ -38,6 +38,11 @@ public:
     // True while this scene is the top one of the navigator (it has focus).
     bool HasFocus() const { return focused_; }
 
+    // Canvas order: when set, the scene's root is raised to the top of its layer every time the scene gains
+    // focus (opened or uncovered), so it draws over anything placed in that layer since it opened; without
+    // it the root is raised only when the scene opens.
+    bool useCanvasOrder = false;
+
     void Start() final;
     void OnEnable() override;
 

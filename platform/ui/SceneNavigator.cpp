@@ -430,6 +430,13 @@ SceneController* SceneNavigator::Acquire(const std::string& name, engine::GameOb
 }
 
 void SceneNavigator::SetFocus(SceneController& controller, bool focused) {
+    if (focused && controller.useCanvasOrder) {
+        if (const Entry* entry = EntryOf(controller.sceneName_); entry && entry->root) {
+            engine::GameObject* root = entry->root.Get();
+            if (engine::GameObject* layer = root->Parent())
+                root->SetSiblingIndex(static_cast<int>(layer->Children().size()));
+        }
+    }
     if (controller.focused_ == focused) return;
     controller.focused_ = focused;
     Hook(controller, "OnFocusChanged", [&] { controller.OnFocusChanged(focused); });

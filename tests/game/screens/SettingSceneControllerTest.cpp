@@ -172,3 +172,18 @@ TEST_F(SettingScreenTest, RenderedSettings) {
 }
 
 }  // namespace
+
+TEST_F(SettingScreenTest, TheScreenKeepsTheCanvasOrderWhenAPopupUncoversIt) {
+    Open();
+    EXPECT_TRUE(screen->useCanvasOrder);
+    GameObject* layer = nav->Layers().Screens();
+    ASSERT_EQ(screen->GetGameObject().Parent(), layer);
+    GameObject::Create("PlacedLater", layer);
+    SceneManager::Instance()->OpenPopup(Scenes::ChooseLanguagePopUp);
+    Wait(0.6);
+    ASSERT_EQ(nav->CurrentPopup(), "ChooseLanguagePopUp");
+    SceneManager::Instance()->CloseScene();
+    Wait(0.6);
+    EXPECT_TRUE(nav->CurrentPopup().empty());
+    EXPECT_EQ(screen->GetGameObject().SiblingIndex(), static_cast<int>(layer->Children().size()) - 1);
+}

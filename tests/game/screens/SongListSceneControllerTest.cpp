@@ -480,3 +480,51 @@ TEST_F(SongListScreenTest, RenderedListShowsCardsLocksAndPrices) {
 }
 
 }  // namespace
+
+TEST_F(SongListScreenTest, TheAdTemplateTakesAPlacementAndTheRefreshTaskShowsItAtARow) {
+    Open();
+    view->LoadNativeAds("template-ad");
+    Nuvo::Keyrun::NativeAdsItem* ad = view->NativeAdTemplate();
+    ASSERT_NE(ad, nullptr);
+    EXPECT_EQ(view->NativeAdTemplate(), ad);  // made once
+    EXPECT_EQ(ad->PlacementID(), "template-ad");
+    EXPECT_EQ(ad->LoadRequests(), 1);
+    EXPECT_FALSE(ad->GetGameObject().ActiveSelf());
+    EXPECT_EQ(ad->GetGameObject().Parent(), &list->GetGameObject());
+
+    GameObject* row = RowAt(3);
+    ASSERT_NE(row, nullptr);
+    const long binds = list->BindCount();
+    view->StartRefreshScrollList(row, true);
+    EXPECT_TRUE(view->isRefreshing);
+    view->StartRefreshScrollList(nullptr, false);  // one at a time: ignored
+    RunFrames(2);
+    EXPECT_TRUE(view->isRefreshing);
+    RunFrames(3);
+    EXPECT_FALSE(view->isRefreshing);
+    EXPECT_TRUE(ad->GetGameObject().ActiveSelf());
+    EXPECT_GT(list->BindCount(), binds);  // the shown rows were bound again
+    const auto* adWidget = ui::Widget::Of(ad->GetGameObject());
+    const auto* rowWidget = ui::Widget::Of(*row);
+    ASSERT_NE(adWidget, nullptr);
+    EXPECT_NEAR(adWidget->PivotPositionInParent().y, rowWidget->PivotPositionInParent().y, 0.5f);
+
+    // Without showing, nothing moves and a later refresh may run again.
+    ad->GetGameObject().SetActive(false);
+    view->StartRefreshScrollList(nullptr, false);
+    RunFrames(5);
+    EXPECT_FALSE(ad->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(view->isRefreshing);
+}
+
+TEST_F(SongListScreenTest, WithoutAnAdRowTemplateLoadNativeAdsDoesNothing) {
+    Open();
+    view->nativeAdItem = nullptr;
+    view->LoadNativeAds("template-ad");
+    EXPECT_EQ(view->NativeAdTemplate(), nullptr);
+    // A view destroyed while its refresh waits ends the task quietly.
+    view->StartRefreshScrollList(nullptr, true);
+    GameObject::Destroy(view->GetGameObject());
+    RunFrames(5);
+    EXPECT_FALSE(LogLines().Contains("Exception in scheduler task"));
+}

@@ -726,3 +726,33 @@ TEST_F(NavigatorToolkitTest, LayersDrawScreensMenuShieldPopupsThenTheOverlay) {
     EXPECT_EQ(order, (std::vector<std::string>{"screen", "menu", "shield", "popup", "overlay"}));
     engine::RenderPipeline::SetRenderer(nullptr);
 }
+
+TEST_F(SceneNavigatorTest, TheCanvasOrderOptionRaisesAnUncoveredScreenOverItsLayer) {
+    for (bool option : {false, true}) {
+        SCOPED_TRACE(option ? "with canvas order" : "without");
+        nav_->ShowScreen("A");
+        Settle();
+        Scene("A")->useCanvasOrder = option;
+        nav_->PushScreen("B");
+        Settle();
+        GameObject* layer = nav_->Layers().Screens();
+        GameObject& a = Scene("A")->GetGameObject();
+        GameObject& b = Scene("B")->GetGameObject();
+        ASSERT_EQ(a.Parent(), layer);
+        EXPECT_LT(a.SiblingIndex(), b.SiblingIndex());
+        // Something else placed in the layer meanwhile.
+        GameObject& other = GameObject::Create("Other", layer);
+        nav_->CloseTop();
+        Settle();
+        EXPECT_EQ(nav_->CurrentScreen(), "A");
+        const int last = static_cast<int>(layer->Children().size()) - 1;
+        if (option) {
+            EXPECT_EQ(a.SiblingIndex(), last);
+        } else {
+            EXPECT_LT(a.SiblingIndex(), b.SiblingIndex());
+            EXPECT_LT(a.SiblingIndex(), other.SiblingIndex());
+        }
+        GameObject::Destroy(other);
+        RunFrames(1);
+    }
+}
