@@ -2,6 +2,8 @@
 // the home screen), then frames until quit.
 // "keyrun --encipher <text>" prints the text enciphered with the settings' string-cipher key (for build
 // settings such as the remote-configuration endpoint) and exits without starting the game.
+// In a debug build (the settings' debug flag) --dev-panel, --fps and --achievement-example open the
+// developer panel, the frame-rate overlay and the achievement example at start; F1, F2, F3 switch them.
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -28,12 +30,19 @@ int Encipher(const std::string& text) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--encipher") == 0) return Encipher(argv[2]);
+    DeveloperTools::Options developer;
+    for (int i = 1; i < argc; ++i) {
+        if (!DeveloperTools::ParseOption(argv[i], developer)) {
+            std::cerr << "keyrun: unknown option " << argv[i] << "\n";
+            return 2;
+        }
+    }
     engine::Log::SetFileFolder(engine::Paths::PersistentDataPath());
     engine::Log::Info("keyrun starting; data folder " + engine::Paths::PersistentDataPath());
     engine::Time::SetTargetFrameRate(60);
     engine::Window::Open();  // headless when there is no display
     engine::Audio::Init(engine::AudioDeviceKind::Sdl);  // falls back to silence without a sound card
-    KeyrunApp::RegisterAll();
+    KeyrunApp::RegisterAll(developer);
     engine::Engine::Boot();
     engine::Engine::Run();
     engine::Engine::Shutdown();

@@ -10,8 +10,9 @@
 #include "game/telemetry/LocalyticsHelper.h"
 #include "game/telemetry/LoggingZqmHelper.h"
 #include "platform/android/desktop/DesktopStandIns.h"
+#include "platform/engine/StartupHooks.h"
 
-void KeyrunApp::RegisterAll() {
+void KeyrunApp::RegisterAll(DeveloperTools::Options developer) {
     android::RegisterDesktopStandIns();
     Vantor::GlobalContext::RegisterStartupHook();
     Vantor::NativeAlertView::RegisterStartupHook();
@@ -21,6 +22,7 @@ void KeyrunApp::RegisterAll() {
     Vantor::LoggingZqmHelper::RegisterStartupHook();
     AttributionHelper::RegisterStartupHook();
     Vantor::PlatformBridge::RegisterStartupHook();
+    engine::StartupHooks::Register("DeveloperTools", [developer] { DeveloperTools::Create(developer); });
     Nuvo::Keyrun::RegisterGameScenes();
     Nuvo::Keyrun::InstallFirstScene();
 }

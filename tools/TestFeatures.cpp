@@ -174,12 +174,23 @@ std::vector<TestFeatures::Entry> TestFeatures::MainPage() {
              AppUpdateHelper::Instance()->CheckAppUpdateWithCustomPopup(
                  optionalUpdateTemplate, forceUpdateTemplate, [] { Debug("check app update finish"); });
          }},
+        {"Test AppUpdate offer", true,
+         [this] {
+             // The prompt of an optional update, on sample values instead of the server's reply.
+             auto* helper = AppUpdateHelper::Instance();
+             helper->CheckAppUpdateWithCustomPopup(optionalUpdateTemplate, forceUpdateTemplate, [] {});
+             helper->TestAppUpdate("99.0.0", 1, 1, 3, "21", [] { Debug("check app update finish"); });
+         }},
         {"Test SaveData", true, [this] { SaveDataTest(); }},
         {"Test RateMe", true,
-         [] {
+         [this] {
              auto* rateMe = RateMeHelper::Instance();
              Debug(std::string("should show rate me = ") + (rateMe->ShouldShowRateMe() ? "True" : "False"));
-             rateMe->ShowRateMe([](bool) { Debug("rate me finish"); });
+             auto done = [](bool) { Debug("rate me finish"); };
+             if (rateMeTemplate)
+                 rateMe->ShowRateMeWithCustomPopup(rateMeTemplate, thankYouTemplate, done);
+             else
+                 rateMe->ShowRateMe(done);
          }},
         {"Test Flight", true,
          [] {

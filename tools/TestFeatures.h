@@ -59,6 +59,9 @@ public:
     // Popup templates of the app update check, set by the scene (may be none).
     engine::Ref<BasePopup> optionalUpdateTemplate;
     engine::Ref<BasePopup> forceUpdateTemplate;
+    // Popup templates of the rate-me prompt and its thanks (none: the native alerts).
+    engine::Ref<BasePopup> rateMeTemplate;
+    engine::Ref<BasePopup> thankYouTemplate;
 
     struct Options {
         float width = 0, height = 0;

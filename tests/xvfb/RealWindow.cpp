@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Paths.h"
@@ -41,8 +42,9 @@ void RealWindow::UseShippedAssetsOffline() {
     engine::Resources::SetSearchPaths({engine::Paths::AssetsPath(), engine::Paths::GeneratedAssetsPath()});
 }
 
-::testing::AssertionResult RealWindow::SaveScreenshot(const std::string& name) {
-    auto png = engine::ScreenCapture::CaptureScreenshotPng();
+::testing::AssertionResult RealWindow::SaveScreenshot(const std::string& name, bool withGui) {
+    auto png = withGui ? engine::ScreenCapture::CaptureScreenshotPng(std::numeric_limits<int>::max() - 1)
+                       : engine::ScreenCapture::CaptureScreenshotPng();
     if (!png.Ok()) return ::testing::AssertionFailure() << name << ": " << png.error;
     const auto dir = ScreenshotDir();
     std::filesystem::create_directories(dir);

@@ -31,8 +31,9 @@ public:
     static engine::Vec2 Pixels();
     // Offline, with the shipped and the generated assets on the search path.
     static void UseShippedAssetsOffline();
-    // Captures the screen as it was last drawn and writes it as ScreenshotDir()/name.
-    static ::testing::AssertionResult SaveScreenshot(const std::string& name);
+    // Captures the screen as it was last drawn and writes it as ScreenshotDir()/name; with `withGui` the
+    // immediate-mode GUI drawn over it too.
+    static ::testing::AssertionResult SaveScreenshot(const std::string& name, bool withGui = false);
 
 private:
     bool opened_ = false;
