@@ -275,3 +275,21 @@ TEST_F(LocalizationUpdateTextTest, FontsFollowTheLanguageAndShareMaterials) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program's settings name the shipped table, so the framework's texts follow the language there too.
+TEST_F(LocalizationHelperTest, TheShippedSettingsGiveTheShippedTable) {
+    engine::Resources::SetSearchPaths({engine::Paths::AssetsPath(), engine::Paths::GeneratedAssetsPath()});
+    engine::Application::SetSystemLanguage(SystemLanguage::English);
+    auto env = Vantor::EnvironmentVariables::Load();
+    ASSERT_NE(env, nullptr);
+    Vantor::GlobalContext::SetEnvironment(env);
+    ASSERT_TRUE(env->LocalizationCsvFile().has_value()) << env->localizationCsvFile;
+    auto* helper = LocalizationHelper::Instance();
+    EXPECT_EQ(LocalizationHelper::GetText("loading_title"), "Loading...");
+    helper->SetCurrentLanguage("Japanese");
+    EXPECT_EQ(LocalizationHelper::GetText("loading_title"), "読み込み中...");
+}
+
+}  // namespace
