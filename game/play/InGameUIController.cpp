@@ -279,7 +279,8 @@ void InGameUIController::ProcessTouches(const std::vector<engine::Touch>& touche
 
 bool InGameUIController::StartTileHit(engine::Vec2 p) const {
     if (!startShown_) return false;
-    if (continueOn_) return continueOn_->HitTest(p.x, p.y);
+    // After a revive the continued tile's touch area counts as the start tile's too.
+    if (continueOn_ && continueOn_->HitTest(p.x, p.y)) return true;
     const float x = static_cast<float>(startColumn_ * TILE_WIDTH);
     return p.x >= x && p.x <= x + TILE_WIDTH && p.y >= startY_ && p.y <= startY_ + START_TILE_HEIGHT;
 }
@@ -510,7 +511,11 @@ void InGameUIController::ProcessUpdate(float speed) {
         if (b <= t->GetTopHeightForReset()) break;
         out.push_back(t);
     }
-    for (auto* t : out) {
+    Recycle(out);
+}
+
+void InGameUIController::Recycle(const std::vector<PlayfieldTile*>& tiles) {
+    for (auto* t : tiles) {
         listNoteActive.erase(std::remove(listNoteActive.begin(), listNoteActive.end(), t),
                              listNoteActive.end());
         for (auto it = dicTouch.begin(); it != dicTouch.end();)
@@ -539,7 +544,20 @@ void InGameUIController::ContinueStartTileOnTile(PlayfieldTile* tile) {
     continueOn_ = tile;
     if (tile) {
         startColumn_ = static_cast<int>(std::lround(tile->X() / TILE_WIDTH));
-        startY_ = tile->Y();
+        // The start tile takes the row under the continued tile, as at a run's start, so it never
+        // covers a tile (a long tile is taller than the start tile).
+        startY_ = tile->Y() - START_TILE_HEIGHT;
+        // Finished tiles still in that place go now, as they would a moment later while scrolling.
+        const float x = static_cast<float>(startColumn_ * TILE_WIDTH);
+        std::vector<PlayfieldTile*> covered;
+        for (auto* t : listNoteActive)
+            if (t != tile && t->GetFinish() && t->X() < x + TILE_WIDTH && x < t->X() + TILE_WIDTH &&
+                t->Y() < startY_ + START_TILE_HEIGHT && startY_ < t->Y() + t->Height())
+                covered.push_back(t);
+        if (run_) Recycle(covered);
+        // The start tile's bottom at the field bottom.
+        camera_.Kill();
+        SetCameraY(startY_ * WorldScale());
     }
     if (startTile_) {
         startTile_->ResetForNewGame();

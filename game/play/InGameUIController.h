@@ -194,6 +194,8 @@ private:
     engine::Routine MoveCamera(float from, float to, float seconds);
     void PlayNote(int note);
     void SetCameraY(float y);
+    // Returns finished tiles to their pools, one new tile each.
+    void Recycle(const std::vector<PlayfieldTile*>& tiles);
 
     PlayfieldRun* run_ = nullptr;
     std::unique_ptr<KeyrunGamePlayRun> engineRun_;

@@ -54,9 +54,9 @@ void NoteStart::MoveOnto(NoteSimple& note) {
     auto& object = GetGameObject();
     if (lineRoot) object.SetParent(lineRoot, false);
     object.SetLocalScale({1, 1, 1});
-    object.SetLocalPosition({note.X(), note.Y(), 0});
+    // In the row under the tile, as the playfield places it after a revive.
+    object.SetLocalPosition({note.X(), note.Y() - TAP_HEIGHT, 0});
     indexColumn = note.indexColumn;
-    // Drawn over the tile, like the tile's own bottom.
     isLongNote = false;
 }
 

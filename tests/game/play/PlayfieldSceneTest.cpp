@@ -196,17 +196,17 @@ TEST_F(PlayfieldSceneTest, RevivedStartTilePressesTheContinuedTile) {
     run.score = 0;
     run.state = State::GameOver;
 
-    // Revive on the second tile: the start tile moves onto it and takes the touch.
+    // Revive on the second tile: the start tile moves into the row under it and takes the touch.
     field->ContinueStartTileOnTile(second);
     run.state = State::Continue;
     EXPECT_TRUE(field->StartTileShown());
     EXPECT_FLOAT_EQ(scene.startTile->X(), second->X());
-    EXPECT_FLOAT_EQ(scene.startTile->Y(), second->Y());
+    EXPECT_FLOAT_EQ(scene.startTile->Y(), second->Y() - NoteSimple::TAP_HEIGHT);
     EXPECT_EQ(scene.startTile->continueOnNote, second->AsNoteSimple());
     notes.clear();
     tileNotes.clear();
     RunFrames(1);
-    Tap(4, Screen(second->X() + 136, second->Y() + 100));
+    Tap(4, Screen(second->X() + 136, second->Y() - 240));
     EXPECT_TRUE(second->GetFinish());
     EXPECT_EQ(run.score, 1);
     EXPECT_EQ(tileNotes, std::vector<int>{2}) << "the continued tile's notes";
@@ -497,7 +497,7 @@ TEST_F(PlayfieldSceneRunTest, RunEnginePlaysOnSceneTiles) {
     EXPECT_EQ(field->GetCountNoteActive(), KeyrunGamePlay::TILES_AT_START) << "one new tile per recycled one";
     EXPECT_EQ(scene.poolRoot->Children().size() + field->GetCountNoteActive(), field->TileObjectCount());
 
-    // Revive: the engine's continue tile is the scene object; the start tile sits on it and presses it.
+    // Revive: the engine's continue tile is the scene object; the start tile sits under it and presses it.
     auto* missed = dynamic_cast<NoteSimple*>(field->GetLastNoteCanTouch());
     ASSERT_NE(missed, nullptr);
     EXPECT_EQ(game->continueOnNote, missed);
@@ -506,7 +506,7 @@ TEST_F(PlayfieldSceneRunTest, RunEnginePlaysOnSceneTiles) {
     ASSERT_EQ(game->CurrentGameState(), KeyrunGamePlay::GameState::Continue);
     EXPECT_TRUE(field->StartTileShown());
     EXPECT_FLOAT_EQ(scene.startTile->X(), missed->X());
-    EXPECT_FLOAT_EQ(scene.startTile->Y(), missed->Y());
+    EXPECT_FLOAT_EQ(scene.startTile->Y(), missed->Y() - NoteSimple::TAP_HEIGHT);
     const int consumed = game->numTileConsumed;
     Tap(Screen(missed->X() + 136, missed->Y() + 240), 9);
     EXPECT_EQ(game->CurrentGameState(), KeyrunGamePlay::GameState::Playing);

@@ -34,7 +34,7 @@ using testsupport::ScriptedPlayer;
 constexpr const char* SONG = "twinkle";
 constexpr std::uint32_t SEED = 20261227;
 // FNV-1a of the replay's trace.
-constexpr std::uint64_t GOLDEN_TRACE_HASH = 0xd12dd9dc71206880ULL;
+constexpr std::uint64_t GOLDEN_TRACE_HASH = 0x1e13104d76a223adULL;
 
 std::string LogPath() { return std::string(KEYRUN_TEST_DATA_DIR) + "/twinkle_run.touchlog"; }
 

@@ -22,6 +22,7 @@
 #include "game/play/LevelDataModel.h"
 #include "game/play/MidiPlayer.h"
 #include "game/play/NoteSimple.h"
+#include "game/play/NoteStart.h"
 #include "game/play/PlayfieldScene.h"
 #include "game/play/PlayfieldRun.h"
 #include "game/play/RunSceneView.h"
@@ -216,6 +217,52 @@ protected:
     PlayfieldScene scene;
 };
 
+// A revive on a missed long tile: the start tile is drawn in the row under it, over no tile still on
+// the field, with its bottom at the field bottom; its press starts the long tile's hold.
+TEST_P(ScriptedRunTest, ReviveOnLongTileDrawsStartTileOverNoTile) {
+    ASSERT_NO_FATAL_FAILURE(Load("jingle_bells"));
+    int ended = 0;
+    game->OnGameOver = [&] { ++ended; };
+    ASSERT_TRUE(player->WaitStartPressable(120));
+    ASSERT_TRUE(player->TapStart());
+    PlayfieldTile* longTile = player->NextLongTile();
+    ASSERT_NE(longTile, nullptr);
+    while (player->NextTile() != longTile) ASSERT_NE(player->PressNextAt(300), nullptr);
+    ASSERT_TRUE(player->WaitForState(State::GameOver, 600));
+    ASSERT_EQ(player->NextTile(), longTile) << "the long tile is missed";
+    ASSERT_TRUE(player->WaitUntil([&] { return ended > 0; }, 200));
+
+    game->ContinueGame(false);
+    ASSERT_TRUE(field->StartTileShown());
+    const float w = InGameUIController::TILE_WIDTH;
+    const float sx = static_cast<float>(field->StartColumn()) * w;
+    const float sy = field->StartTileY();
+    const float sh = InGameUIController::START_TILE_HEIGHT;
+    EXPECT_FLOAT_EQ(sx, longTile->X()) << "the start tile is in the long tile's column";
+    EXPECT_NEAR(field->GetBottomPosition(), sy, 1) << "the start tile's bottom sits at the field bottom";
+    if (Kind() == Tiles::Scene) {
+        // The drawn start tile is where the playfield judges it.
+        ASSERT_NE(scene.startTile, nullptr);
+        const auto pos = scene.startTile->GetGameObject().LocalPosition();
+        EXPECT_FLOAT_EQ(pos.x, sx);
+        EXPECT_FLOAT_EQ(pos.y, sy);
+        EXPECT_TRUE(scene.startTile->GetGameObject().ActiveInHierarchy());
+    }
+    for (auto* t : field->ActiveTiles()) {
+        const bool overlaps = t->X() < sx + w && sx < t->X() + w && t->Y() < sy + sh && sy < t->Y() + t->Height();
+        EXPECT_FALSE(overlaps) << t->Name() << " at (" << t->X() << ", " << t->Y() << ") height " << t->Height()
+                               << " under the start tile at (" << sx << ", " << sy << ")";
+    }
+
+    ASSERT_TRUE(player->WaitForState(State::Continue, 60));
+    const std::size_t soundsBefore = played.size();
+    ASSERT_TRUE(player->TapStart());
+    EXPECT_EQ(game->CurrentGameState(), State::Playing);
+    EXPECT_TRUE(longTile->GetFinish()) << "the start tile's press presses the long tile";
+    ASSERT_EQ(played.size(), soundsBefore + 1);
+    EXPECT_EQ(NoteIds(played.back()), NoteIds(longTile->Data()));
+}
+
 TEST_P(ScriptedRunTest, StartPressesHoldStarMissReviveAndWrongPress) {
     ASSERT_NO_FATAL_FAILURE(Load("jingle_bells"));
     const int n = static_cast<int>(song->titledata.size());
@@ -344,7 +391,8 @@ TEST_P(ScriptedRunTest, StartPressesHoldStarMissReviveAndWrongPress) {
     }
     EXPECT_TRUE(field->StartTileShown());
     EXPECT_EQ(field->StartColumn(), static_cast<int>(std::lround(missed->X() / 272)));
-    EXPECT_FLOAT_EQ(field->StartTileY(), missed->Y());
+    EXPECT_FLOAT_EQ(field->StartTileY(), missed->Y() - InGameUIController::START_TILE_HEIGHT)
+        << "the start tile takes the row under the missed tile";
     EXPECT_EQ(game->CurrentGameState(), State::GameOver);
     ASSERT_TRUE(player->WaitForState(State::Continue, 60));
     EXPECT_EQ(game->isIncreasingSpeed, reviveRamp) << "the revive ramp climbs back from the revive speed";
