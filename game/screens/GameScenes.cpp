@@ -1,5 +1,7 @@
 #include "game/screens/GameScenes.h"
 
+#include "game/telemetry/AnalyticsHelper.h"
+
 #include <string>
 
 #include "game/ads/AdsPopUpController.h"
@@ -80,6 +82,8 @@ GameObject& BuildFirstScene() {
     auto& adHelpers = GameObject::Create("AdHelpers");
     adHelpers.AddComponent<Nuvo::Utils::VideoAdsHelper>();
     adHelpers.AddComponent<Nuvo::Utils::InterstitialAdsHelper>();
+    // The engine-analytics logger, kept across scenes from here on.
+    GameObject::Create("AnalyticsHelper").AddComponent<Nuvo::Utils::AnalyticsHelper>();
     return root;
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "game/telemetry/AnalyticsHelper.h"
+#include "platform/engine/Analytics.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -131,6 +134,18 @@ TEST_F(SplashLookTest, TheLanguageChooserSelectsTheToggledLanguageAndConfirms) {
     EXPECT_EQ(confirmed, 0) << "confirmed once the options have faded";
     Wait(splash->languageOptionTween->duration);
     EXPECT_EQ(confirmed, 1);
+}
+
+// The first scene carries the engine-analytics logger: a real start-up's screen opening is recorded.
+using StartupAnalyticsTest = startuptest::StartupWorld;
+TEST_F(StartupAnalyticsTest, TheStartUpsScreenOpeningsReachTheEngineAnalytics) {
+    Boot();
+    ASSERT_TRUE(ReachHome());
+    ASSERT_NE(Nuvo::Utils::AnalyticsHelper::Instance(), nullptr);
+    bool opened = false;
+    for (const auto& event : engine::Analytics::Events())
+        opened = opened || event.name == Nuvo::Utils::AnalyticsHelper::EVENT_OPEN_SCENE;
+    EXPECT_TRUE(opened);
 }
 
 }  // namespace
