@@ -371,7 +371,11 @@ void GameManager::RefreshLocalizationData(const std::function<void()>& onComplet
 // ---- profile file ----
 
 void GameManager::LoadLocalUserData() {
-    ProfileHelper::Instance()->DeserializeUserData(ReadText(FilePath(USER_DATA_FILE)));
+    // A damaged or empty profile is kept aside (logged) and the copy before the last save is read instead.
+    const std::string& path = FilePath(USER_DATA_FILE);
+    bool stored = FileUtilities::IsFileExist(path, true);
+    auto data = FileUtilities::DeserializeObjectFromFile<UserDataModel>(path, ENCRYPTION_KEY, true);
+    ProfileHelper::Instance()->UseStoredUserData(std::move(data), stored);
 }
 
 void GameManager::SaveUserData(bool) {

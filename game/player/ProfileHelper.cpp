@@ -84,6 +84,14 @@ void ProfileHelper::DeserializeUserData(const std::string& json) {
     SetRawUserData(std::move(parsed));
 }
 
+void ProfileHelper::UseStoredUserData(std::shared_ptr<UserDataModel> data, bool stored) {
+    if (!data) {
+        if (stored) engine::Log::Error("Could not de-serialize user data...");
+        data = PrepareNewUserData();
+    }
+    SetRawUserData(std::move(data));
+}
+
 std::shared_ptr<UserDataModel> ProfileHelper::PrepareNewUserData() {
     auto data = std::make_shared<UserDataModel>();
     data->life = MaxLife();

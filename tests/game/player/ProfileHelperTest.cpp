@@ -220,3 +220,25 @@ TEST_F(ProfileHelperTest, HighScoresNeedALoadedProfile) {
 }
 
 }  // namespace
+
+// A damaged profile (truncated, garbage, empty) is kept aside and the copy before the last save comes back.
+TEST_F(ProfileHelperTest, ADamagedProfileIsReadFromItsBackupAndKeptAside) {
+    const std::vector<std::pair<const char*, std::string>> damages = {
+        {"truncated", "{\"life\": 3, \"diamond\":"}, {"garbage", "\x01\xff\x7f garbage"}, {"empty", ""}};
+    for (const auto& [name, bytes] : damages) {
+        SCOPED_TRACE(name);
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(DataDir()))
+            std::filesystem::remove(entry.path(), ec);
+        std::ofstream(ProfilePath() + ".bak") << R"({"life": 4, "diamond": 32, "dataVersion": 7})";
+        std::ofstream(ProfilePath(), std::ios::binary) << bytes;
+        Load();
+        EXPECT_EQ(Profile()->CurrentDiamond(), 32);
+        EXPECT_EQ(Profile()->CurrentLife(), 4);
+        EXPECT_FALSE(LogLines().Contains("Could not de-serialize user data...", LogLevel::Error));
+        int keptAside = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(DataDir()))
+            if (entry.path().filename().string().rfind("lkh456.damaged-", 0) == 0) ++keptAside;
+        EXPECT_EQ(keptAside, 1);
+    }
+}
