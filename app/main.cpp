@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     }
     engine::Log::SetFileFolder(engine::Paths::PersistentDataPath());
     engine::Log::Info("keyrun starting; data folder " + engine::Paths::PersistentDataPath());
+    if (!Vantor::GlobalContext::HasEnvironment()) return 1;  // the one error line says why
     engine::Time::SetTargetFrameRate(60);
     engine::Window::Open();  // headless when there is no display
     engine::Audio::Init(engine::AudioDeviceKind::Sdl);  // falls back to silence without a sound card

@@ -29,12 +29,18 @@ std::string AES::StrAesKey() {
 
 std::string AES::Encrypt(std::string_view text) {
     if (text.empty()) return std::string();
+    auto enciphered = TryEncrypt(text);
+    return enciphered ? *std::move(enciphered) : std::string(text);
+}
+
+std::optional<std::string> AES::TryEncrypt(std::string_view text) {
+    if (text.empty()) return std::string();
     try {
         return Crypto::Base64Encode(Crypto::AesEcbEncrypt(text, CheckedKey()));
     } catch (const std::exception& e) {
         // The text was meant to be kept secret: log its size, never the text itself.
         VtDebug::LogError(TAG, "Encrypt str: (" + std::to_string(text.size()) + " bytes), Exception: " + e.what());
-        return std::string(text);
+        return std::nullopt;
     }
 }
 

@@ -3,6 +3,7 @@
 // key (the settings' stringCipherKey; its UTF-8 bytes are the key), written as Base64. It never fails its
 // caller: on any failure it logs an error (tag "Encryption") and hands the input back unchanged, so a
 // plain text given to Decrypt comes back as it was.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ public:
 
     // The Base64 form of the cipher text of the text's UTF-8 bytes; the empty text stays empty.
     static std::string Encrypt(std::string_view text);
+    // Encrypt for callers that must not fall back to the plain text: none (after the same error line)
+    // when the text cannot be enciphered.
+    static std::optional<std::string> TryEncrypt(std::string_view text);
     // The UTF-8 text of the deciphered Base64 input. The empty text is logged and returned as it is.
     static std::string Decrypt(std::string_view text);
     // Whether the text has the form of Base64 (standard alphabet, '=' padding, no white space).

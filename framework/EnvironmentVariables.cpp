@@ -25,12 +25,14 @@ std::shared_ptr<EnvironmentVariables> EnvironmentVariables::Load() {
         text << in.rdbuf();
         auto env = in ? FromJsonText(text.str()) : nullptr;
         if (env) return env;
-        engine::Log::Error(std::string("The settings file named by KEYRUN_SETTINGS can't be read: ") + path);
+        engine::Log::Error(std::string("The settings file named by KEYRUN_SETTINGS can't be read: ") + path +
+                           (in ? " (not a settings JSON object)" : " (cannot open it)") +
+                           "; keyrun needs its settings to run");
         return nullptr;
     }
     auto text = engine::Resources::LoadText("EnvironmentVariables");
     auto env = text ? FromJsonText(*text) : nullptr;
-    if (!env) engine::Log::Error("The settings asset EnvironmentVariables is missing or damaged");
+    if (!env) engine::Log::Error("The settings asset EnvironmentVariables is missing or damaged; keyrun needs its settings to run");
     return env;
 }
 

@@ -105,10 +105,17 @@ std::string FileHelper::DecodeText(std::string_view bytes) {
 bool FileHelper::SaveFile(std::string_view directory, std::string_view file,
                           std::optional<std::string_view> content, bool encrypt) {
     std::string text(content.value_or(std::string_view()));
-    if (encrypt) text = AES::Encrypt(text);
-
     std::string failure;
-    if (!IsSafeName(file)) {
+    if (encrypt) {
+        // A text meant to be enciphered is never written in the clear (a missing or malformed key).
+        if (auto enciphered = AES::TryEncrypt(text))
+            text = *std::move(enciphered);
+        else
+            failure = "the text could not be enciphered for " + std::string(file) + "; nothing written";
+    }
+
+    if (!failure.empty()) {
+    } else if (!IsSafeName(file)) {
         failure = "invalid file name \"" + std::string(file) + "\"";
     } else {
         std::error_code ec;

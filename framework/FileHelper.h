@@ -26,7 +26,8 @@ public:
 
     // Writes content (none as the empty text), enciphered first with encrypt, replacing the file and
     // creating the folder when it is missing. Never fails its caller: a failed write is logged ("SaveFile
-    // error ...") and shown to the user in an alert. Answers whether the file was written.
+    // error ...") and shown to the user in an alert. Answers whether the file was written. A text that
+    // cannot be enciphered (no usable key) counts as a failed write: it is never written in the clear.
     static bool SaveFile(std::string_view directory, std::string_view file,
                          std::optional<std::string_view> content, bool encrypt);
     // The file's whole text, deciphered with decrypt when it is not empty; none when the path is empty or

@@ -21,6 +21,7 @@ namespace {
 struct RootState {
     engine::Ref<GlobalContext> instance;
     std::shared_ptr<EnvironmentVariables> environment;
+    bool environmentRead = false;  // the one read was made, whatever it gave
     std::unique_ptr<FlightHelper> flight;
     bool isFirstLaunch = false;
     bool firstLaunchRead = false;
@@ -47,20 +48,29 @@ void GlobalContext::RegisterStartupHook() {
 
 GlobalContext* GlobalContext::Instance() { return State().instance.Get(); }
 
-EnvironmentVariables& GlobalContext::Environment() {
+bool GlobalContext::HasEnvironment() {
     auto& s = State();
-    if (!s.environment) s.environment = EnvironmentVariables::Load();
-    if (!s.environment) {
-        // Every reader needs settings: go on with a new asset's defaults rather than fail each caller.
+    if (!s.environment && !s.environmentRead) {
+        s.environmentRead = true;
+        s.environment = EnvironmentVariables::Load();  // logs why, once, when it fails
+    }
+    return s.environment != nullptr;
+}
+
+EnvironmentVariables& GlobalContext::Environment() {
+    if (!HasEnvironment()) {
+        // Unreadable settings: an empty asset (no cipher key, no server address), fresh for every reader.
         static EnvironmentVariables fallback;
         fallback = EnvironmentVariables();
         return fallback;
     }
-    return *s.environment;
+    return *State().environment;
 }
 
 void GlobalContext::SetEnvironment(std::shared_ptr<EnvironmentVariables> env) {
-    State().environment = std::move(env);
+    auto& s = State();
+    s.environment = std::move(env);
+    s.environmentRead = s.environment != nullptr;
 }
 
 FlightHelper& GlobalContext::Flight() {

@@ -27,9 +27,14 @@ public:
     static GlobalContext* Instance();
     engine::GameObject* ReceiverAnchor() const { return receiverAnchor_.Get(); }
 
-    // The settings asset, loaded on first use and again when the cached one is gone.
+    // The settings asset, read once, on first use. Settings that cannot be read are one error line (at
+    // that read) and are not read again; every reader then gets an empty asset (no keys, no addresses),
+    // which stores nothing in the clear and reaches no server. The program refuses to start without them
+    // (HasEnvironment).
     static EnvironmentVariables& Environment();
-    // Replaces the settings (tests, and the developer tools).
+    // Reads the settings when not yet read; false when they could not be read.
+    static bool HasEnvironment();
+    // Replaces the settings (tests, and the developer tools); none makes the next use read them again.
     static void SetEnvironment(std::shared_ptr<EnvironmentVariables> env);
     static FlightHelper& Flight();
     // Whether this run is the app's first on this device; the first read of a run decides.

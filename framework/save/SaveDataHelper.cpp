@@ -142,7 +142,9 @@ void SaveDataHelper::Save() {
     }
     if (isScheduleSaving_) return;
     isScheduleSaving_ = true;
-    root->StartCoroutine(WriteTask(life_));
+    // A root that refuses the task (inactive, or being destroyed) would leave the mark set for good and
+    // every later save absorbed by it: write at once instead, as without a root.
+    if (root->StartCoroutine(WriteTask(life_)) == 0) SaveImmediate();
 }
 
 void SaveDataHelper::SaveImmediate() {
@@ -217,7 +219,7 @@ void SaveDataHelper::UploadCloudSave() {
     }
     if (isScheduleUploadCloud_) return;
     isScheduleUploadCloud_ = true;
-    root->StartCoroutine(UploadTask(life_));
+    if (root->StartCoroutine(UploadTask(life_)) == 0) UploadCloudSaveImmediate();  // refused: as without a root
 }
 
 void SaveDataHelper::UploadCloudSaveImmediate() {

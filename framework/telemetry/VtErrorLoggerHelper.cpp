@@ -1,5 +1,6 @@
 #include "framework/telemetry/VtErrorLoggerHelper.h"
 
+#include <charconv>
 #include <exception>
 
 #include "framework/ApplicationInfo.h"
@@ -75,6 +76,20 @@ OrderedFields VtErrorLoggerHelper::GenerateParameter(const Error& error) const {
     return fields;
 }
 
+bool VtErrorLoggerHelper::RefusedByTheServer(bool success, const std::string& result, const std::string& error) {
+    // The maker's server answered with its envelope and did not take the report, or refused the report's
+    // content by its status (bad request, too large, unprocessable). A server error, a time-out, a lost
+    // connection, a missing endpoint or a reply that is no envelope at all (a portal page) is not.
+    if (success) {
+        const auto reply = Json::parse(result, nullptr, false);
+        return reply.is_object() && (reply.contains("error") || reply.contains("status"));
+    }
+    int status = 0;
+    const auto colon = error.find(':');
+    std::from_chars(error.data(), error.data() + (colon == std::string::npos ? 0 : colon), status);
+    return status == 400 || status == 413 || status == 422;
+}
+
 bool VtErrorLoggerHelper::HasCached(const std::string& description) const {
     for (const auto& e : cachedErrors)
         if (e.description == description) return true;
@@ -112,6 +127,14 @@ void VtErrorLoggerHelper::OnLogFinished(bool success, const std::string& result,
     bool accepted = success && ResultParser::ParseResult(success, result, error).isSuccess;
     if (!accepted) {
         VtDebug::LogError("VtErrorLoggerHelper.OnLogFinished: error=" + error + ",result=" + ResultParser::Excerpt(result));
+        // Refused by a server that answered: the same report would be refused again and, first in the
+        // queue, hold back every later one. It is dropped (not taken as sent) and the queue goes on.
+        if (RefusedByTheServer(success, result, error) && !queuedLogs.empty()) {
+            VtDebug::LogError("VtErrorLoggerHelper: the server refused the report \"" +
+                              queuedLogs.front().description + "\"; dropped");
+            queuedLogs.pop_front();
+            SendQueuedLogs();
+        }
         return;
     }
     if (!queuedLogs.empty()) {

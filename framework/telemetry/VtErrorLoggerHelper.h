@@ -5,7 +5,8 @@
 // documents folder, so a restart with the same build version does not send them again; a new build
 // version starts with an empty cache. Reports not yet accepted wait in memory, in arrival order; a failed
 // post is tried again only at the next report. A post counts as accepted only when the reply envelope
-// says "ok". While the player has opted out (or in the editor) nothing is collected or sent.
+// says "ok"; a report the server answered and refused (its error envelope, or a 4xx status) is dropped
+// with an error line, so it never holds back the reports behind it. While the player has opted out (or in the editor) nothing is collected or sent.
 //
 // Main thread only. Telemetry never fails the game: nothing here throws to its caller.
 #include <deque>
@@ -68,6 +69,8 @@ private:
     void ClearCache();
     void OnLogFinished(bool success, const std::string& result, const std::string& error);
     bool HasCached(const std::string& description) const;
+    // A failed post the server answered with a refusal of the report itself (see the .cpp).
+    static bool RefusedByTheServer(bool success, const std::string& result, const std::string& error);
     void Save();
     void WriteCache() const;
 

@@ -23,6 +23,7 @@
 #include "platform/engine/Culture.h"
 #include "platform/engine/DateText.h"
 #include "platform/engine/DateTime.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SafeFile.h"
 
@@ -185,9 +186,33 @@ void VtLogsHelper::SaveLog(const std::string& line) {
     // write over it.
     while (id < INT_MAX && FileHelper::IsFileExist(docs, FileNameOf(id))) ++id;
     LogData data{line};
-    FileHelper::SaveFile(docs, FileNameOf(id), data.ToString(), true);
+    if (FileHelper::SaveFile(docs, FileNameOf(id), data.ToString(), true)) pending_.insert(id);
     // The id advances also when the write failed (the file layer has reported it).
     SetLogId(id < INT_MAX ? id + 1 : id);
+    DropOldestPastTheBound();
+}
+
+void VtLogsHelper::DropOldestPastTheBound() {
+    if (static_cast<int>(pending_.size()) <= MAX_PENDING_LINES) return;
+    const std::string docs = Paths::DocumentsDirectory();
+    size_t dropped = 0;
+    for (auto it = pending_.begin(); static_cast<int>(pending_.size()) > MAX_PENDING_LINES && it != pending_.end();) {
+        if (*it == sendingId_) {  // in flight: its answer deletes it
+            ++it;
+            continue;
+        }
+        FileHelper::DeleteFile(docs, FileNameOf(*it));
+        it = pending_.erase(it);
+        ++dropped;
+    }
+    const int oldest = pending_.empty() ? LogId() : *pending_.begin();
+    if (OldestLogId() < oldest) SetOldestLogId(oldest);
+    if (dropped > 0 && !droppedThisRun_) {
+        droppedThisRun_ = true;
+        engine::Log::Warning("VtLogsHelper: more than " + std::to_string(MAX_PENDING_LINES) +
+                            " unsent session-log lines; dropped the oldest " + std::to_string(dropped) +
+                            " (older ones are dropped from now on without a word)");
+    }
 }
 
 std::optional<std::string> VtLogsHelper::ReadLine(const std::string& file) {
@@ -214,22 +239,28 @@ void VtLogsHelper::SetAside(const std::string& file) {
 void VtLogsHelper::SendCachedLog() {
     if (isSending || ChannelClosed()) return;
     if (engine::Application::InternetReachability() == engine::NetworkReachability::NotReachable) return;
+    if (!pendingListed_) ReconcileWithFiles();
 
     const std::string docs = Paths::DocumentsDirectory();
     const int last = LogId();
-    int id = std::max(OldestLogId(), 0);
-    for (; id < last; ++id) {
+    for (auto it = pending_.lower_bound(std::max(OldestLogId(), 0)); it != pending_.end();) {
+        const int id = *it;
         const std::string file = FileNameOf(id);
-        // A missing file (sent before a crash, or never written) holds nothing back.
-        if (!FileHelper::IsFileExist(docs, file)) continue;
+        // A missing file (sent before a crash, or removed) holds nothing back.
+        if (!FileHelper::IsFileExist(docs, file)) {
+            it = pending_.erase(it);
+            continue;
+        }
         auto line = ReadLine(file);
         if (!line) {
             VtDebug::LogError("VtLogsHelper: file is null, path=" + Paths::Combine(docs, file));
             SetAside(file);
+            it = pending_.erase(it);
             continue;
         }
         SetOldestLogId(id);
         isSending = true;
+        sendingId_ = id;
         std::weak_ptr<int> life = life_;
         HttpRequest::Request(LogServerApi(), GenerateParameter(*line),
                              GlobalContext::Environment().CurrentPlatform(),
@@ -239,16 +270,19 @@ void VtLogsHelper::SendCachedLog() {
                              });
         return;
     }
-    if (OldestLogId() != std::max(id, last)) SetOldestLogId(std::max(id, last));
+    // Nothing pending: the next line stored is the oldest.
+    if (OldestLogId() != last) SetOldestLogId(last);
 }
 
 void VtLogsHelper::OnLogFinished(int id, bool success, const std::string& result, const std::string& error) {
     isSending = false;
+    sendingId_ = -1;
     if (!success) {
         VtDebug::LogError("VtLogsHelper.OnLogFinished: error=" + error + ",result=" + ResultParser::Excerpt(result));
         return;
     }
     FileHelper::DeleteFile(Paths::DocumentsDirectory(), FileNameOf(id));
+    pending_.erase(id);
     if (OldestLogId() <= id) SetOldestLogId(id + 1);
     SendCachedLog();
 }
@@ -264,14 +298,20 @@ void VtLogsHelper::ReconcileWithFiles() {
     for (std::filesystem::directory_iterator it(docs, ec), end; !ec && it != end; it.increment(ec)) {
         if (auto id = IdOfName(it->path().filename().string())) ids.insert(*id);
     }
+    pendingListed_ = true;
+    pending_.clear();
     if (ids.empty()) return;
     const int oldest = OldestLogId();
     for (int id : ids) {
         // Below the oldest pending id: accepted by the server before the delete was lost.
-        if (id < oldest) FileHelper::DeleteFile(docs, FileNameOf(id));
+        if (id < oldest)
+            FileHelper::DeleteFile(docs, FileNameOf(id));
+        else
+            pending_.insert(id);
     }
     const int newest = *ids.rbegin();
     if (newest >= LogId() && newest < INT_MAX) SetLogId(newest + 1);
+    DropOldestPastTheBound();
 }
 
 }  // namespace Vantor

@@ -14,9 +14,14 @@
 // that cannot be read, deciphered or parsed is logged, set aside ("<name>.damaged-<time>") and skipped, so
 // it never holds back the lines after it.
 //
+// The pending files are listed once at start-up and then followed in memory, so finding the oldest one
+// never walks the ids between. At most MAX_PENDING_LINES lines wait on disk: past that the oldest are
+// dropped (one log line per run says so), so a device that never reaches the log server does not fill up.
+//
 // Main thread only. Telemetry never fails the game: nothing here throws to its caller.
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "framework/Json.h"
@@ -31,6 +36,8 @@ public:
     static constexpr const char* LOG_ID_KEY = "Vantor_VtLogsHelper_logId";
     static constexpr const char* OLDEST_LOG_ID_KEY = "Vantor_VtLogsHelper_oldestLogId";
     static constexpr const char* DEFAULT_BUILD_VERSION = "1.0.0";
+    // Unsent lines kept on disk at most (a few hundred bytes each).
+    static constexpr int MAX_PENDING_LINES = 500;
 
     // One stored line: {"log": line}.
     struct LogData {
@@ -94,9 +101,16 @@ private:
     // The stored line of a pending file, or none when the file is damaged.
     static std::optional<std::string> ReadLine(const std::string& file);
     static void SetAside(const std::string& file);
+    // Drops the oldest pending lines past MAX_PENDING_LINES.
+    void DropOldestPastTheBound();
 
     std::string buildVersion = DEFAULT_BUILD_VERSION;
     bool isSending = false;
+    // Ids of the pending files, listed at start-up and followed since.
+    std::set<int> pending_;
+    bool pendingListed_ = false;
+    int sendingId_ = -1;
+    bool droppedThisRun_ = false;
     // Request callbacks hold a weak copy: an answer after the helper is gone is dropped.
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <utility>
 
+#include "framework/ads/AdsHelper.h"
 #include "game/ads/AdsManager.h"
 #include "game/foundation/Message.h"
 #include "game/foundation/MessageBus.h"
@@ -127,6 +129,7 @@ void ResultSceneController::OnEnable() {
 
     isNavigatingAway = false;
     adPending_ = false;
+    ++adRequest_;  // an answer that belongs to an earlier visit is dropped
     PlayButtonClip(CLIP_RESET);
     hasNewSongsUnlocked = false;
     if (lbScore) lbScore->SetText(TEXT_0);
@@ -142,8 +145,16 @@ void ResultSceneController::OnEnable() {
 
 void ResultSceneController::OnDisable() {
     if (anmEffectMoveButton) anmEffectMoveButton->Stop();
-    // What the run earned is not lost by leaving early.
+    // What the run earned is not lost by leaving early: the coins in full, and boost XP still waiting for
+    // the level bar at once (the bar goes on with the payout it runs).
     if (doCoinRewardTick) TickCoinReward(INFINITY);
+    if (pendingXP_ > 0) {
+        const int xp = std::exchange(pendingXP_, 0);
+        if (auto* bar = LevelBar()) {
+            bar->OnPlayerRewardXP(xp);
+            engine::Prefs::Save();
+        }
+    }
 }
 
 void ResultSceneController::ShowSongResult() {
@@ -335,13 +346,23 @@ void ResultSceneController::RefreshXPLabel() {
     if (lbRewardXP->Text() != text) lbRewardXP->SetText(text);
 }
 
+bool ResultSceneController::XPPayoutDone() const {
+    if (pendingXP_ > 0) return false;
+    const auto* bar = LevelBar();
+    return !bar || !bar->IsPayingOut();
+}
+
 engine::Routine ResultSceneController::C_ShowUnlockedSongs(float delay) {
     engine::Ref<ResultSceneController> self(this);
-    const int oldLevel = oldPlayerLevel;
     co_await engine::RealSeconds{delay};
+    // The levels are known once the XP is paid, boost XP that waited for the bar included.
+    while (self && !self->isNavigatingAway && !self->XPPayoutDone()) co_await engine::NextFrame{};
     if (!self) co_return;
+    // The level the last check left (taken now, so two checks that waited together report a level once).
+    const int oldLevel = self->oldPlayerLevel;
     self->newLevel = self->PlayerLevelNow();
     if (self->isNavigatingAway || oldLevel >= self->newLevel) co_return;
+    self->oldPlayerLevel = self->newLevel;
 
     auto model = std::make_shared<NewlyUnlockedSongModel>();
     if (auto* store = GameManager::Instance()->StoreData()) {
@@ -362,7 +383,6 @@ engine::Routine ResultSceneController::C_ShowUnlockedSongs(float delay) {
             AchievementHelper::LogAchievement("numSongPlayed", static_cast<int>(model->newlyUnlockedSongs.size()));
         }
     }
-    self->oldPlayerLevel = self->newLevel;
 }
 
 engine::Routine ResultSceneController::C_ShowSceneAnimation(float delay) {
@@ -411,13 +431,27 @@ void ResultSceneController::ShowScoreAnimation() {
 
 // --- Buttons ---
 
-void ResultSceneController::Replay() {
-    if (isNavigatingAway || adPending_) return;
+void ResultSceneController::LeaveThroughInterstitial(std::function<void()> go) {
+    if (isNavigatingAway) return;
+    // While the interstitial may still end, further taps wait for it. One that never reports its end must
+    // not lock the player in: past the ad manager's own wait a tap asks it again, and the ad manager gives
+    // up on the stuck ad.
+    const double now = engine::Time::RealtimeSinceStartup();
+    if (adPending_ && now - adPendingSince_ < Vantor::AdsHelper::WAIT_AD_TIME) return;
     adPending_ = true;
+    adPendingSince_ = now;
+    const int request = ++adRequest_;
     engine::Ref<ResultSceneController> self(this);
-    AdsManager::Instance()->ShowInterstitialAd("game complete", [self] {
-        if (!self) return;
+    AdsManager::Instance()->ShowInterstitialAd("game complete", [self, request, go] {
+        if (!self || self->adRequest_ != request || self->isNavigatingAway) return;
         self->adPending_ = false;
+        go();
+    });
+}
+
+void ResultSceneController::Replay() {
+    engine::Ref<ResultSceneController> self(this);
+    LeaveThroughInterstitial([self] {
         AnalyticsHelper::LogClickItem("Try replay song in RESULT");
         if (!LivesManager::Instance()->CanPlaySong()) {
             LivesManager::Instance()->SuggestRechargeLives();
@@ -429,12 +463,8 @@ void ResultSceneController::Replay() {
 }
 
 void ResultSceneController::Menu() {
-    if (isNavigatingAway || adPending_) return;
-    adPending_ = true;
     engine::Ref<ResultSceneController> self(this);
-    AdsManager::Instance()->ShowInterstitialAd("game complete", [self] {
-        if (!self) return;
-        self->adPending_ = false;
+    LeaveThroughInterstitial([self] {
         self->isNavigatingAway = true;
         SceneManager::Instance()->OpenScene(Scenes::SongList, {}, false, "");
     });

@@ -126,8 +126,14 @@ private:
     engine::Routine C_ShowNewBest(float delay);
     PlayerLevelManager* LevelBar() const;
     int PlayerLevelNow() const;
+    // Replay and Menu: through the interstitial policy, then `go`.
+    void LeaveThroughInterstitial(std::function<void()> go);
+    // No XP of this result is waiting for or being paid by the level bar.
+    bool XPPayoutDone() const;
 
     bool adPending_ = false;
+    double adPendingSince_ = 0;  // real time of the interstitial request the buttons wait for
+    int adRequest_ = 0;          // the request whose answer counts; others are dropped
     int pendingXP_ = 0;
     int xpTotal_ = 0;
     int xpShownBase_ = 0;

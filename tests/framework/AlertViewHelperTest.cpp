@@ -135,10 +135,25 @@ TEST_F(AlertViewHelperTest, AnAnswerFromAnotherThreadRunsOnceOnTheMainThread) {
 }
 
 TEST_F(AlertViewHelperTest, AnAnswerWithoutACallbackDoesNothing) {
-    auto proxy = std::make_shared<Vantor::AndroidAlertViewListenerProxy>(nullptr, nullptr);
-    android::JavaObject(proxy).Call("OnCancel");
+    // A one-button alert answered with its missing cancel button: nothing runs, nothing fails, and the
+    // dialog counts as answered (a later answer is dropped, the accept callback never runs).
+    int accepts = 0;
+    auto oneButton = std::make_shared<Vantor::AndroidAlertViewListenerProxy>([&] { ++accepts; }, nullptr);
+    android::JavaObject(oneButton).Call("OnCancel");
     RunFrames(1);
-    EXPECT_TRUE(proxy->Answered());
+    EXPECT_TRUE(oneButton->Answered());
+    EXPECT_EQ(accepts, 0);
+    android::JavaObject(oneButton).Call("OnAccept");
+    RunFrames(1);
+    EXPECT_EQ(accepts, 0);
+    EXPECT_EQ(LogLines().Count("AlertView> Dropped a second answer"), 1u);
+
+    auto none = std::make_shared<Vantor::AndroidAlertViewListenerProxy>(nullptr, nullptr);
+    android::JavaObject(none).Call("OnAccept");
+    RunFrames(1);
+    EXPECT_TRUE(none->Answered());
+    for (const auto& entry : LogLines().Entries())
+        EXPECT_NE(entry.level, engine::LogLevel::Error) << entry.message;
 }
 
 TEST_F(AlertViewHelperTest, WithoutThePluginNothingShowsAndNoCallbackRuns) {

@@ -147,6 +147,25 @@ TEST_F(FileHelperTest, AFailedWriteIsLoggedShownOnceAndKeepsTheOldFile) {
     EXPECT_EQ(FileHelper::LoadFile(dir_, "blocked", false), "a file, not a folder");
 }
 
+TEST_F(FileHelperTest, ATextThatCannotBeEncipheredIsNeverWrittenInTheClear) {
+    ASSERT_TRUE(FileHelper::SaveFile(dir_, "secret", "first", true));
+    const std::string before = Raw(dir_ + "/secret");
+    for (const char* key : {"", "too short"}) {
+        auto env = std::make_shared<Vantor::EnvironmentVariables>();
+        env->stringCipherKey = key;
+        Vantor::GlobalContext::SetEnvironment(env);
+        EXPECT_FALSE(FileHelper::SaveFile(dir_, "secret", "device abc123", true)) << key;
+        EXPECT_EQ(Raw(dir_ + "/secret"), before) << "the last enciphered copy stays";
+        EXPECT_FALSE(FileHelper::SaveFile(dir_, "fresh", "device abc123", true)) << key;
+        EXPECT_FALSE(fs::exists(dir_ + "/fresh")) << key;
+    }
+    EXPECT_TRUE(ErrorLogged("File> SaveFile error "));
+    EXPECT_EQ(alert_.shown.size(), 4u) << "each failed write is shown, as other write failures are";
+    EXPECT_FALSE(LogLines().Contains("abc123"));
+    // Without the cipher the same text is written as it is.
+    EXPECT_TRUE(FileHelper::SaveFile(dir_, "plain", "device abc123", false));
+}
+
 TEST_F(FileHelperTest, AFileThatCannotBeReadFailsTheReadWithALogLine) {
     // A folder where the file should be is no file: there is nothing to read.
     fs::create_directories(dir_ + "/folder");

@@ -17,6 +17,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
 #include "platform/engine/Reset.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/StartupHooks.h"
 #include "tests/support/WorldFixture.h"
 
@@ -38,6 +39,9 @@ protected:
 }  // namespace
 
 TEST_F(GlobalContextTest, TheHookMakesOneRootThatSurvivesAndPostsReadyOnce) {
+    engine::SceneManager::Register("First", [] { engine::GameObject::Create("first root"); });
+    engine::SceneManager::Register("Second", [] { engine::GameObject::Create("second root"); });
+    engine::SceneManager::LoadScene("First");
     int ready = 0;
     Vantor::EventCenter::RegisterEvent<Vantor::OnGlobalContextReadyEvent>([&] { ++ready; });
     GlobalContext::RegisterStartupHook();
@@ -49,13 +53,27 @@ TEST_F(GlobalContextTest, TheHookMakesOneRootThatSurvivesAndPostsReadyOnce) {
     EXPECT_EQ(root->ReceiverAnchor()->Parent(), &root->GetGameObject());
     EXPECT_EQ(GlobalContext::Flight().DownloadsStarted(), 1);
     EXPECT_EQ(engine::Application::SleepTimeout(), engine::Application::NEVER_SLEEP);
+    engine::Ref<GlobalContext> alive(root);
+    engine::Ref<engine::GameObject> receiver(root->ReceiverAnchor());
 
-    RunFrames(1);  // first frame: services are made
+    RunFrames(1);  // first frame: services are made, and the ready task waits on the root
     EXPECT_TRUE(Vantor::AdsHelper::Exists());
     EXPECT_TRUE(Vantor::VtLogsHelper::Instance()->initialized);
     EXPECT_EQ(ready, 0);
+
+    // A scene load replaces the first scene's objects; the root, its receiver and its tasks stay.
+    engine::Ref<engine::GameObject> firstRoot(engine::GameObject::Find("first root"));
+    ASSERT_TRUE(firstRoot);
+    engine::SceneManager::LoadScene("Second");
+    EXPECT_FALSE(firstRoot);
+    EXPECT_NE(engine::GameObject::Find("second root"), nullptr);
+    EXPECT_TRUE(alive);
+    EXPECT_TRUE(receiver);
+    EXPECT_EQ(GlobalContext::Instance(), root);
+    EXPECT_EQ(root->ReceiverAnchor(), receiver.Get());
     RunFrames(5);
-    EXPECT_EQ(ready, 1);
+    EXPECT_EQ(ready, 1) << "the ready task survived the load";
+    EXPECT_EQ(GlobalContext::Flight().DownloadsStarted(), 1);
 }
 
 TEST_F(GlobalContextTest, ASecondRootDestroysItselfAndStartsNothing) {
@@ -189,5 +207,31 @@ TEST_F(GlobalContextTest, SettingsComeFromTheShippedAssetOrTheOverrideFile) {
     }
     EXPECT_EQ(Vantor::EnvironmentVariables::Load(), nullptr);
     EXPECT_TRUE(LogLines().Contains("KEYRUN_SETTINGS", engine::LogLevel::Error));
+    unsetenv("KEYRUN_SETTINGS");
+}
+
+TEST_F(GlobalContextTest, UnreadableSettingsAreReadOnceWithOneErrorAndKeepNothingInTheClear) {
+    std::string path = DataDir() + "/settings.json";
+    {
+        std::ofstream out(path);
+        out << "{ damaged";
+    }
+    setenv("KEYRUN_SETTINGS", path.c_str(), 1);
+    GlobalContext::SetEnvironment(nullptr);
+    EXPECT_FALSE(GlobalContext::HasEnvironment());
+    for (int i = 0; i < 36; ++i) {
+        EXPECT_TRUE(GlobalContext::Environment().stringCipherKey.empty());
+        EXPECT_TRUE(GlobalContext::Environment().webServiceUrl.empty());
+    }
+    EXPECT_FALSE(GlobalContext::HasEnvironment());
+    EXPECT_EQ(LogLines().Count("KEYRUN_SETTINGS can't be read"), 1u) << "read once, one error line";
+    {
+        std::ofstream out(path);
+        out << R"({"android": {"appName": "Fixed"}})";
+    }
+    EXPECT_FALSE(GlobalContext::HasEnvironment()) << "not read again within the run";
+    GlobalContext::SetEnvironment(nullptr);
+    EXPECT_TRUE(GlobalContext::HasEnvironment()) << "cleared settings are read again";
+    EXPECT_EQ(GlobalContext::Environment().Android().appName, "Fixed");
     unsetenv("KEYRUN_SETTINGS");
 }

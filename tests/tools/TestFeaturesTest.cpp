@@ -49,6 +49,7 @@ protected:
         auto env = std::make_shared<Vantor::EnvironmentVariables>();
         env->webServiceUrl = server.Url("/");
         env->tableEditorPassword = "0123456789abcdef012345";
+        env->stringCipherKey = "0123456789abcdefghijklmnopqrstuv";  // the save store and logs store in cipher
         Vantor::GlobalContext::SetEnvironment(env);
         engine::GameObject::Create("Global Context").AddComponent<Vantor::GlobalContext>();
         panel = &engine::GameObject::Create("Panel").AddComponent<TestFeatures>();
@@ -217,3 +218,4 @@ TEST_F(TestFeaturesTest, RenderedPanel) {
     std::ofstream(dir / "developer_panel.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.bytes.data()), std::streamsize(png.bytes.size()));
 }
+

@@ -166,6 +166,43 @@ TEST_F(SaveDataHelperTest, ADroppedRootStillWritesThePendingSets) {
     EXPECT_FALSE(Store().IsScheduleSaving());
 }
 
+TEST_F(SaveDataHelperTest, ARootThatRefusesTheWriteTaskNeitherLosesTheSetNorBlocksLaterOnes) {
+    StartRoot();
+    RunFrames(1);
+    auto& root = Vantor::GlobalContext::Instance()->GetGameObject();
+    root.SetActive(false);  // an inactive root starts no task
+    Store().SetInt("refused", 1);
+    EXPECT_FALSE(Store().IsScheduleSaving()) << "no write is left pending for a task that never runs";
+    EXPECT_EQ(SaveData(FileText()).GetInt("refused", 0), 1) << "written at once instead";
+    ASSERT_EQ(events_.size(), 1u);
+
+    root.SetActive(true);
+    Store().SetInt("later", 2);
+    RunFrames(1);
+    EXPECT_EQ(SaveData(FileText()).GetInt("later", 0), 2) << "a later set is not absorbed";
+    EXPECT_EQ(events_.size(), 2u);
+    EXPECT_FALSE(Store().IsScheduleSaving());
+}
+
+TEST_F(SaveDataHelperTest, AnEmptyCipherKeyNeverMeansAPlainFile) {
+    env_->encryptSaveData = true;
+    Store().SetInt("coins", 5);
+    const std::string enciphered = FileText();
+    ASSERT_FALSE(enciphered.empty());
+    env_->stringCipherKey = "";  // the settings lost their key; the cipher switch is still on
+    Store().SetInt("coins", 7);
+    Store().SetString("name", "Cy");
+    EXPECT_EQ(FileText(), enciphered) << "the file keeps the last enciphered document";
+    EXPECT_EQ(FileText().find("_coins"), std::string::npos);
+    EXPECT_EQ(Store().GetInt("coins", 0), 7) << "the document in memory keeps the values";
+    EXPECT_EQ(events_.size(), 1u) << "a write that did not happen announces nothing";
+    EXPECT_TRUE(LogLines().Contains("File> SaveFile error", engine::LogLevel::Error));
+    env_->stringCipherKey = CIPHER_KEY;
+    Store().SetInt("coins", 8);
+    EXPECT_EQ(events_.size(), 2u);
+    EXPECT_EQ(Store().FromSaveText(FileText())->GetString("name", ""), "Cy");
+}
+
 TEST_F(SaveDataHelperTest, DamagedFilesAreKeptAsideAndReplaced) {
     for (const char* text : {"[1,2,3]", "plain words", ""}) {
         SCOPED_TRACE(text);
@@ -364,6 +401,21 @@ TEST_F(CloudSaveTest, UploadSendsThePlainDocumentOncePerFrame) {
     server_.OnCall(UPDATE_PATH, FakeMakerServer::Error("E_FULL", "quota"));
     Store().UploadCloudSaveImmediate();
     ASSERT_TRUE(WaitFor([&] { return LogLines().Contains("Vantor cloud save uploading failed, error = "); }));
+}
+
+TEST_F(CloudSaveTest, AnUploadTheRootRefusesIsSentAtOnceAndBlocksNoLaterOne) {
+    LogIn();
+    server_.OnCall(UPDATE_PATH, FakeMakerServer::Result(Json::object()));
+    Store().SetString("name", "Cy");
+    auto& root = Vantor::GlobalContext::Instance()->GetGameObject();
+    root.SetActive(false);
+    Store().UploadCloudSave();
+    EXPECT_FALSE(Store().IsScheduleUploadCloud()) << "no upload is left pending for a task that never runs";
+    root.SetActive(true);
+    Settle(0.1);
+    Store().UploadCloudSave();
+    ASSERT_TRUE(WaitFor([&] { return server_.CallCount(UPDATE_PATH) > 0; }));
+    EXPECT_FALSE(Store().IsScheduleUploadCloud());
 }
 
 }  // namespace

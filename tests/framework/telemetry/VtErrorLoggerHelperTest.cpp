@@ -98,7 +98,7 @@ TEST_F(VtErrorLoggerHelperTest, ADescriptionIsSentOncePerBuildVersionAcrossResta
     EXPECT_EQ(SentDescriptions(), (std::vector<std::string>{"dup", "dup"}));
 }
 
-// A transport failure, an HTTP error and a refusal in the reply envelope all leave the report waiting.
+// A server error or a time-out leaves the report waiting.
 class VtErrorLoggerFailureTest : public VtErrorLoggerHelperTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(VtErrorLoggerFailureTest, AFailedPostWaitsForTheNextReportThenTheQueueDrainsInOrder) {
@@ -127,8 +127,32 @@ TEST_P(VtErrorLoggerFailureTest, AFailedPostWaitsForTheNextReportThenTheQueueDra
     EXPECT_EQ(CachedOnDisk(), (std::vector<std::string>{"A", "B", "C"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, VtErrorLoggerFailureTest,
-                         ::testing::Values(500, testsupport::ReporterWorld::REFUSE));
+INSTANTIATE_TEST_SUITE_P(Answers, VtErrorLoggerFailureTest, ::testing::Values(500, 503, 408, 404));
+
+// A report the server answered and refused (its error envelope, or a status refusing the content) will not
+// be taken later either: it is dropped, and the reports behind it go on.
+class VtErrorLoggerRefusalTest : public VtErrorLoggerHelperTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(VtErrorLoggerRefusalTest, ARefusedReportIsDroppedAndHoldsBackNoLaterOne) {
+    StartRoot();
+    SetAnswer(GetParam());
+    Errors().Log("refused", "a");
+    ASSERT_TRUE(WaitFor([&] { return Posts() >= 1 && !Errors().IsSending(); }));
+    Settle();
+    EXPECT_TRUE(Errors().QueuedLogs().empty()) << "not kept for a retry";
+    EXPECT_TRUE(LogLines().Contains("VtErrorLoggerHelper: the server refused the report \"refused\"",
+                                    engine::LogLevel::Error));
+    SetAnswer(ACCEPT);
+    Errors().Log("B", "b");
+    Errors().Log("C", "c");
+    ASSERT_TRUE(WaitFor([&] { return Errors().CachedErrors().size() == 2 && !Errors().IsSending(); }));
+    Settle();
+    EXPECT_EQ(SentDescriptions(), (std::vector<std::string>{"refused", "B", "C"}));
+    EXPECT_EQ(CachedOnDisk(), (std::vector<std::string>{"B", "C"})) << "a refused report is not taken as sent";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, VtErrorLoggerRefusalTest,
+                         ::testing::Values(testsupport::ReporterWorld::REFUSE, 400, 413));
 
 TEST_F(VtErrorLoggerHelperTest, WhileOptedOutNothingIsQueuedOrSent) {
     StartRoot();

@@ -313,3 +313,53 @@ TEST_F(VtLogsHelperTest, AMissingFileIsSkipped) {
     EXPECT_EQ(SentLines()[0], "event_category=game;;;event_name=b");
     EXPECT_EQ(Log().OldestLogId(), 2);
 }
+
+TEST_F(VtLogsHelperTest, TheFirstUploadFindsThePendingFilesWithoutWalkingEveryIdBetween) {
+    // Ids far apart (lost ids after a crash, a store reset): the pending files are listed, not probed
+    // one id after another across the gap.
+    const std::string docs = Vantor::Paths::DocumentsDirectory();
+    for (const auto& [id, name] : std::vector<std::pair<int, std::string>>{{7, "near"}, {2000000000, "far"}})
+        ASSERT_TRUE(Vantor::FileHelper::SaveFile(docs, VtLogsHelper::FileNameOf(id),
+                                                 VtLogsHelper::LogData{"event_name=" + name}.ToString(), true));
+    Restart();
+    StartRoot();
+    RunFrames(1);
+    ASSERT_TRUE(WaitFor([&] { return Uploads() == 2 && !Log().IsSending(); }));
+    EXPECT_EQ(SentLines(), (std::vector<std::string>{"event_name=near", "event_name=far"}));
+    EXPECT_TRUE(PendingFiles().empty());
+    EXPECT_EQ(Log().LogId(), 2000000001);
+    EXPECT_EQ(Log().OldestLogId(), 2000000001);
+}
+
+TEST_F(VtLogsHelperTest, UnsentLinesAreBoundedOldestDroppedFirstWithOneLogLine) {
+    Offline();
+    const int max = VtLogsHelper::MAX_PENDING_LINES;
+    for (int i = 0; i < max + 10; ++i) Log().LogEventAsync("e" + std::to_string(i), "Game");
+    EXPECT_EQ(PendingFiles().size(), size_t(max));
+    for (int id = 0; id < 10; ++id) EXPECT_FALSE(FileExists(id)) << id;
+    EXPECT_EQ(StoredLine(10), "event_category=game;;;event_name=e10");
+    EXPECT_TRUE(FileExists(max + 9));
+    EXPECT_EQ(Log().OldestLogId(), 10);
+    EXPECT_EQ(LogLines().Count("unsent session-log lines"), 1u) << "one line, not one per dropped file";
+
+    // Three starts offline, each adding lines: still bounded, and each start says so once.
+    for (int start = 0; start < 3; ++start) {
+        engine::Prefs::Save();
+        Restart();
+        Offline();
+        StartRoot();
+        RunFrames(1);
+        for (const char* name : {"launch", "loading", "exit"}) Log().LogEventAsync(name, "Heartbeat");
+    }
+    EXPECT_EQ(PendingFiles().size(), size_t(max));
+    EXPECT_EQ(LogLines().Count("unsent session-log lines"), 4u) << "one line per run that dropped lines";
+
+    // Online again: what is kept goes out oldest first.
+    Online();
+    Log().SendCachedLog();
+    ASSERT_TRUE(WaitFor([&] { return Uploads() == size_t(max) && !Log().IsSending(); }, 60));
+    const auto sent = SentLines();
+    EXPECT_EQ(sent.front(), "event_category=game;;;event_name=e19");
+    EXPECT_EQ(sent.back(), "event_category=heartbeat;;;event_name=exit");
+    EXPECT_TRUE(PendingFiles().empty());
+}

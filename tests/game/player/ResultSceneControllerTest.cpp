@@ -351,6 +351,35 @@ TEST_F(ResultSceneTest, BoostDuringTheBasePayoutLosesNothing) {
     EXPECT_EQ(result.lbRewardXP->Text(), " 150");
 }
 
+TEST_F(ResultSceneTest, BoostXPStillWaitingIsNotLostByLeaving) {
+    const int xp = bar_->CurrentXP();
+    auto& result = Show(1000, 3);
+    Wait(0.1);
+    result.DoLevelRewardBoost();
+    ASSERT_EQ(result.PendingXP(), 50) << "the bar still pays the run's 100 XP";
+    SceneManager::Instance()->OpenScene(Scenes::HomeUI);
+    Wait(6);
+    EXPECT_EQ(bar_->CurrentXP() - xp, 150);
+    EXPECT_EQ(result.PendingXP(), 0);
+}
+
+TEST_F(ResultSceneTest, TheUnlockedSongsCheckWaitsForTheBoostXP) {
+    bar_->SetPlayerLevel(2);
+    bar_->SetCurrentXP(bar_->GetXPReqForLevel(3) - 120);  // the run's 100 XP stay below level 3, the boost's 50 reach it
+    GameManager::Instance()->storeData->listAllSongs = {song_, Song("song.fresh", 3)};
+    auto& result = Show(1000, 3);
+    Wait(0.1);
+    result.DoLevelRewardBoost();
+    Wait(8);
+    EXPECT_EQ(bar_->PlayerLevel(), 3);
+    EXPECT_TRUE(result.hasNewSongsUnlocked);
+    EXPECT_EQ(Opens("SongUnlockedPopup"), 1) << "once, though two checks were waiting";
+    const auto* model = std::any_cast<std::shared_ptr<NewlyUnlockedSongModel>>(&holders_["SongUnlockedPopup"]->last);
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ((*model)->newlyUnlockedSongs.size(), 1u);
+    EXPECT_EQ((*model)->newlyUnlockedSongs[0]->storeID, "song.fresh");
+}
+
 TEST_F(ResultSceneTest, BoostsAtTheDailyCapHideTheOfferAndBringTheButtonsSooner) {
     AdsFill();
     for (const int boostsToday : {0, 5}) {
@@ -421,6 +450,40 @@ TEST_F(ResultSceneTest, LeavingForTheSongListGoesThroughTheInterstitialPolicy) {
         EXPECT_TRUE(result.isNavigatingAway);
     }
 }
+
+// An interstitial that never reports its end, shown for Replay or for Menu.
+class ResultStuckAdTest : public ResultSceneTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ResultStuckAdTest, AnInterstitialThatNeverEndsLeavesReplayAndMenuWorking) {
+    const bool replay = GetParam();
+    AdsFill();
+    AdMediation::SetShowSeconds(1e6);  // the ad never reports its end
+    auto& result = Show(300, 2);
+    Wait(1);
+    GameRecord::SetLossCountSinceLastInterstitial(3);
+    GameRecord::SetLastInterstitialTime(engine::DateTime::Now() - std::chrono::seconds(60));
+    auto tap = [&] { replay ? result.Replay() : result.Menu(); };
+    tap();
+    RunFrames(2);
+    ASSERT_EQ(AdMediation::Showing(), AdMediation::INTERSTITIAL);
+    Wait(2);
+    tap();  // while the ad may still end: still waiting for it
+    RunFrames(2);
+    EXPECT_EQ(nav_->CurrentScreen(), ResultSceneController::SCENE_NAME);
+    Wait(12);
+    EXPECT_EQ(nav_->CurrentScreen(), ResultSceneController::SCENE_NAME);
+    tap();  // past the ad manager's wait: it gives up on that ad
+    Wait(0.5);
+    EXPECT_EQ(nav_->CurrentScreen(), replay ? "MainGame" : "SongList");
+    EXPECT_TRUE(result.isNavigatingAway);
+    EXPECT_EQ(Opens(replay ? "MainGame" : "SongList"), 1);
+    tap();
+    Wait(0.5);
+    EXPECT_EQ(Opens(replay ? "MainGame" : "SongList"), 1) << "leaving once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ResultStuckAdTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Replay" : "Menu"; });
 
 TEST_F(ResultSceneTest, EveryResultCountsTowardTheInterstitialUnlessAutoPlayed) {
     GameRecord::SetLossCountSinceLastInterstitial(0);
