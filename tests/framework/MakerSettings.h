@@ -20,6 +20,7 @@ inline std::shared_ptr<Vantor::EnvironmentVariables> MakerSettings(const FakeMak
     env->android.privateKey3 = keys.privateKey3;
     env->webServiceUrl = server.BaseUrl();
     env->logServerUrl = server.BaseUrl();
+    env->stringCipherKey = "0123456789abcdefghijklmnopqrstuv";  // stored files are enciphered, never plain
     return env;
 }
 

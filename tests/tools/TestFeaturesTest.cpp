@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -14,10 +16,13 @@
 #include "framework/GlobalContext.h"
 #include "framework/IAlertView.h"
 #include "framework/ads/AdsHelper.h"
+#include "framework/Paths.h"
+#include "framework/LocalizationHelper.h"
 #include "framework/progression/ProgressionHelper.h"
 #include "framework/save/SaveDataHelper.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/render/ImageCodec.h"
 #include "platform/ui/Canvas.h"
 #include "tests/support/HttpServer.h"
@@ -152,18 +157,95 @@ TEST_F(TestFeaturesTest, ServerTimeReportRunsOnlyWhileItsPageIsShown) {
 }
 
 TEST_F(TestFeaturesTest, EveryEnabledButtonOfEveryPageRuns) {
+    engine::Application::SetDebugBuildOverride(true);  // the panel's own lines are debug output
+    // What each button leaves behind once pressed: a line of its own, a request to its server endpoint,
+    // or the state it changes. A button missing here fails the test, so a new one gets its check.
+    auto logged = [this](std::string text) { return [this, text] { return LogLines().Contains(text); }; };
+    auto requested = [this](std::string path) {
+        return [this, path] {
+            for (const auto& r : server.Requests())
+                if (r.path == path) return true;
+            return false;
+        };
+    };
+    auto* ads = Vantor::AdsHelper::Instance();
+    const int wins = Vantor::AdsHelper::InterstitialGameWinCounter();
+    auto language = [] { return engine::Prefs::GetString(Vantor::LocalizationHelper::PREF_CURRENT_LANGUAGE, ""); };
+    auto sessionLines = [] {
+        for (const auto& e : std::filesystem::directory_iterator(Vantor::Paths::DocumentsDirectory()))
+            if (e.path().filename().string().rfind("vtSessionLog_", 0) == 0) return true;
+        return false;
+    };
+    const std::map<std::string, std::function<bool()>> traces = {
+        {"Test AdMenu > / enable multitasking interstitial", [ads] { return ads->IsMultitaskInterstitialEnabled(); }},
+        {"Test AdMenu > / show banner", [this, logged] { return panel->isVisible && logged("ShowBanner")(); }},
+        {"Test AdMenu > / destroy banner", [this] { return !panel->isVisible; }},
+        {"Test AdMenu > / show/hide banner", [this] { return panel->isVisible; }},
+        {"Test AdMenu > / show interstitial", logged("ShowInterstitial False")},
+        {"Test AdMenu > / show rv", logged("ShowRewardedVideo")},
+        {"Test AdMenu > / game win", [wins] { return Vantor::AdsHelper::InterstitialGameWinCounter() == wins + 1; }},
+        {"Test AdMenu > / game lose", [wins] { return Vantor::AdsHelper::InterstitialGameWinCounter() == wins + 1; }},
+        {"Test AlertMenu > / one button alert", logged("show one button alert")},
+        {"Test AlertMenu > / two button alert", logged("show two button alert")},
+        {"Test VtLog > / Add random test crash log", logged("Add test crash log success.")},
+        {"Test VtLog > / Add the same test crash log", [this] { return LogLines().Count("Add test crash log success.") == 2; }},
+        {"Test VtLog > / Add random test error log",  // posted, and answered
+         [requested, logged] {
+             return requested("/vantorPlatform/submitErrorLog.php")() && logged("VtErrorLoggerHelper.OnLogFinished: error=404")();
+         }},
+        {"Test VtLog > / Add the same test error log",  // the server knows no such page: the first report again
+         [this] {
+             size_t posts = 0;
+             for (const auto& r : server.Requests()) posts += r.path == "/vantorPlatform/submitErrorLog.php";
+             return posts == 2;
+         }},
+        {"Test VtLog > / Add random vtLogs", sessionLines},
+        {"Test Logging > / Log app launch", logged("tagEvent App_Launch")},
+        {"Test Localization > / #0", [language] { return language() == "English"; }},
+        {"Test Localization > / #1", [language] { return language() == "English"; }},  // no such column: English
+        {"Test Localization > / #2", [language] { return language() == "English"; }},
+        {"Test Localization > / #3", [language] { return !language().empty(); }},
+        {"Test Leaderboard > / Upload score", requested("/vantorLeaderboards/addScore.php")},
+        {"Test Leaderboard > / Get all time", requested("/vantorLeaderboards/getAllTimeScoresByStageNum.php")},
+        {"Test Leaderboard > / Get daily", requested("/vantorLeaderboards/getDailyScores.php")},
+        {"Test Leaderboard > / Get weekly", requested("/vantorLeaderboards/getWeeklyScores.php")},
+        {"Test VtAuthentication > / Create with Udid", requested("/vantorAuthentication/createWithUdid.php")},
+        {"Test VtAuthentication > / Delete with Udid", requested("/vantorAuthentication/deleteWithUdid.php")},
+        {"Test VtAuthentication > / Login with Udid", requested("/vantorAuthentication/loginWithUdid.php")},
+        {"Test CloudSave > / Create with Udid", logged("#CreateWithUdid: ")},
+        {"Test CloudSave > / Delete with Udid", logged("#DeleteWithUdid: ")},
+        {"Test CloudSave > / Login with Udid", logged("#LoginWithUdid: ")},
+        {"Test CloudSave > / Download cloud save", logged("cloud save downloading failed, error = client is not logged in")},
+        {"Test CloudSave > / Upload cloud save", logged("cloud save uploading failed, error = client is not logged in")},
+        {"Test AnalyticsSdk > / Subscribe test_topic", logged("subscribe test_topic")},
+        {"Test AnalyticsSdk > / UnsubscribeAsync test_topic", logged("unsubscribe test_topic")},
+        {"Test Progression > / Add type 0 progress", [] { return Vantor::ProgressionHelper::Instance()->GetProgress(0) == 1; }},
+        {"Test Progression > / Add type 1 progress", [] { return Vantor::ProgressionHelper::Instance()->GetProgress(1) == 1; }},
+        {"Test ScreenRecording > / Enable screen recording", logged("PermissionHelper> isStoragePermissionAllowed")},
+        {"Test FlightHtmlHelper > / Download", requested("/vantorFlights/viewData.php")},
+    };
     std::vector<std::string> pages;
     for (auto& e : panel->Entries())
         if (e.isEnable && e.text.back() == '>') pages.push_back(e.text);
     EXPECT_GE(pages.size(), 12u);
+    size_t pressed = 0;
     for (const auto& pageButton : pages) {
         ASSERT_TRUE(panel->Press(pageButton)) << pageButton;
-        for (auto& e : panel->Entries())
-            if (e.isEnable && e.text != "Back") EXPECT_NO_THROW(e.action()) << pageButton << " / " << e.text;
-        RunFrames(2);
+        const auto entries = panel->Entries();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const auto& e = entries[i];
+            if (!e.isEnable || e.text == "Back") continue;
+            const std::string name = pageButton + " / " + (e.text.empty() ? "#" + std::to_string(i - 1) : e.text);
+            auto trace = traces.find(name);
+            ASSERT_NE(trace, traces.end()) << "no check for " << name;
+            e.action();
+            ++pressed;
+            EXPECT_TRUE(WaitFor(trace->second, 3)) << name << " left no trace";
+        }
         panel->Press("Back");
         EXPECT_EQ(panel->Page(), TestFeatures::PageEnum::None) << pageButton;
     }
+    EXPECT_EQ(pressed, traces.size()) << "every checked button was on its page";
     RunFrames(400);
 }
 
