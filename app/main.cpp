@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/AES.h"
+#include "framework/GlobalContext.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
