@@ -136,7 +136,12 @@ void KeepBackup(const std::string& path) {
     const std::string backup = SafeFile::BackupPath(path);
     const std::string linkTemp = backup + ".tmp-" + UniqueSuffix();
     if (::link(path.c_str(), linkTemp.c_str()) == 0) {
-        if (::rename(linkTemp.c_str(), backup.c_str()) == 0) return;
+        if (::rename(linkTemp.c_str(), backup.c_str()) == 0) {
+            // Renaming onto another link of the same file (a write stopped between its two renames left
+            // the backup linked to the file) succeeds without removing the temporary name.
+            if (IsPresent(linkTemp)) ::unlink(linkTemp.c_str());
+            return;
+        }
         Log::Warning("SafeFile: cannot keep backup " + backup + ": " + ErrorText(errno));
         ::unlink(linkTemp.c_str());
         return;

@@ -97,6 +97,21 @@ TEST_F(SafeFileTest, CrashBetweenBackupAndRenameReadsTheBackup) {
     EXPECT_EQ(SafeFile::Read(path), "v1");
 }
 
+// A stop between the backup's link and the new file's rename leaves the backup a hard link of the
+// file itself; the next write renames a second link onto it, which moves nothing.
+TEST_F(SafeFileTest, StopBetweenTheTwoRenamesLeavesNoStrayFileAtTheNextWrite) {
+    const auto path = PathOf("prefs.json");
+    ASSERT_TRUE(SafeFile::Write(path, "v1"));
+    ASSERT_TRUE(SafeFile::Write(path, "v2"));
+    fs::remove(path + ".bak");
+    fs::create_hard_link(path, path + ".bak");
+
+    ASSERT_TRUE(SafeFile::Write(path, "v3"));
+    EXPECT_EQ(SafeFile::Read(path), "v3");
+    EXPECT_EQ(SafeFile::ReadBackup(path), "v2");
+    EXPECT_TRUE(Leftovers("prefs.json").empty());
+}
+
 TEST_F(SafeFileTest, UnwritableFolderFailsWithAnErrorLine) {
     const auto blocker = PathOf("notafolder");
     WriteRaw(blocker, "x");
