@@ -18,6 +18,10 @@ struct LogState {
     LogLevel stderrLevel = LogLevel::Info;
     std::string folder;
     std::ofstream file;
+    // The file is rotated past maxBytes: keyrun.log becomes keyrun.log.1, and so on up to keptFiles.
+    uintmax_t fileBytes = 0;
+    uintmax_t maxBytes = Log::DEFAULT_MAX_FILE_BYTES;
+    int keptFiles = Log::DEFAULT_KEPT_FILES;
 };
 
 LogState& State() {
@@ -28,6 +32,8 @@ LogState& State() {
             std::lock_guard lock(st.mutex);
             st.file.close();
             st.folder.clear();
+            st.maxBytes = Log::DEFAULT_MAX_FILE_BYTES;
+            st.keptFiles = Log::DEFAULT_KEPT_FILES;
         });
         return s;
     }();
@@ -43,6 +49,33 @@ const char* LevelName(LogLevel level) {
     return "?";
 }
 
+std::filesystem::path FilePath(const LogState& s, int generation) {
+    auto path = std::filesystem::path(s.folder) / "keyrun.log";
+    if (generation > 0) path += "." + std::to_string(generation);
+    return path;
+}
+
+void OpenFile(LogState& s) {
+    std::error_code ec;
+    std::filesystem::create_directories(s.folder, ec);
+    const auto path = FilePath(s, 0);
+    s.file.open(path, std::ios::app);
+    auto size = std::filesystem::file_size(path, ec);
+    s.fileBytes = ec ? 0 : size;
+}
+
+// Shifts keyrun.log.N-1 to .N (the oldest is dropped) and starts a new keyrun.log.
+void Rotate(LogState& s) {
+    s.file.close();
+    std::error_code ec;
+    std::filesystem::remove(FilePath(s, s.keptFiles), ec);
+    for (int g = s.keptFiles - 1; g >= 0; --g) {
+        if (std::filesystem::exists(FilePath(s, g), ec)) std::filesystem::rename(FilePath(s, g), FilePath(s, g + 1), ec);
+    }
+    if (s.keptFiles <= 0) std::filesystem::remove(FilePath(s, 0), ec);
+    OpenFile(s);
+}
+
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view message) {
@@ -56,6 +89,8 @@ void Log::Write(LogLevel level, std::string_view message) {
     if (s.file.is_open()) {
         s.file << "[" << LevelName(level) << "] " << message << '\n';
         s.file.flush();
+        s.fileBytes += message.size() + 4 + std::char_traits<char>::length(LevelName(level));
+        if (s.fileBytes > s.maxBytes) Rotate(s);
     }
 }
 
@@ -71,9 +106,15 @@ void Log::SetFileFolder(const std::string& folder) {
     s.file.close();
     s.folder = folder;
     if (folder.empty()) return;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    s.file.open(std::filesystem::path(folder) / "keyrun.log", std::ios::app);
+    OpenFile(s);
+    if (s.fileBytes > s.maxBytes) Rotate(s);
+}
+
+void Log::SetFileLimits(uintmax_t maxBytes, int keptFiles) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.maxBytes = maxBytes;
+    s.keptFiles = std::max(0, keptFiles);
 }
 
 Log::Capture::Capture() {

@@ -1,6 +1,7 @@
 #pragma once
 // The engine log: information, warning and error lines to stderr and to "keyrun.log" in the data folder.
 // Thread-safe. Tests capture lines with Log::Capture.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ public:
     static void SetStderrLevel(LogLevel level);
     // Writes the log file into this folder from now on; empty closes it.
     static void SetFileFolder(const std::string& folder);
+    // Past maxBytes the file is rotated: keyrun.log.1 .. keyrun.log.<keptFiles> hold the older lines.
+    static constexpr uintmax_t DEFAULT_MAX_FILE_BYTES = 1024 * 1024;
+    static constexpr int DEFAULT_KEPT_FILES = 3;
+    static void SetFileLimits(uintmax_t maxBytes, int keptFiles);
 
     // Records every line written while it lives. Captures nest; each sees every line.
     class Capture {
