@@ -32,7 +32,13 @@ std::shared_ptr<EnvironmentVariables> EnvironmentVariables::Load() {
     }
     auto text = engine::Resources::LoadText("EnvironmentVariables");
     auto env = text ? FromJsonText(*text) : nullptr;
-    if (!env) engine::Log::Error("The settings asset EnvironmentVariables is missing or damaged; keyrun needs its settings to run");
+    if (!env) {
+        engine::Log::Error("The settings asset EnvironmentVariables is missing or damaged; keyrun needs its settings to run");
+        return env;
+    }
+    engine::Log::Warning(
+        "Using the shipped development settings: their keys are public, so saves and session logs "
+        "written with them can be read by anyone; set KEYRUN_SETTINGS to a settings file with real keys");
     return env;
 }
 

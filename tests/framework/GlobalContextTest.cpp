@@ -190,6 +190,8 @@ TEST_F(GlobalContextTest, SettingsComeFromTheShippedAssetOrTheOverrideFile) {
     auto shipped = Vantor::EnvironmentVariables::Load();
     ASSERT_NE(shipped, nullptr);
     EXPECT_EQ(shipped->Android().appName, "Keyrun");
+    EXPECT_EQ(LogLines().Count("shipped development settings"), 1u);
+    EXPECT_TRUE(LogLines().Contains("KEYRUN_SETTINGS", engine::LogLevel::Warning));
     std::string path = DataDir() + "/settings.json";
     {
         std::ofstream out(path);
@@ -198,6 +200,7 @@ TEST_F(GlobalContextTest, SettingsComeFromTheShippedAssetOrTheOverrideFile) {
     setenv("KEYRUN_SETTINGS", path.c_str(), 1);
     auto over = Vantor::EnvironmentVariables::Load();
     ASSERT_NE(over, nullptr);
+    EXPECT_EQ(LogLines().Count("shipped development settings"), 1u) << "real settings say nothing of it";
     EXPECT_EQ(over->Android().appName, "Override");
     EXPECT_FALSE(over->isDebugBuild);
     EXPECT_TRUE(over->encryptSaveData) << "missing members keep their defaults";
