@@ -90,21 +90,7 @@ std::shared_ptr<AssetBundleCache::Removal> AssetBundleCache::DeleteCachedVersion
 }
 
 std::string AssetBundleCache::EscapeAddress(std::string_view url) {
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    static constexpr std::string_view KEPT = "-._~:/?#[]@!$&'()*+,;=%";
-    std::string out;
-    for (unsigned char c : url) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           KEPT.find(static_cast<char>(c)) != std::string_view::npos;
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += HEX[c >> 4];
-            out += HEX[c & 0xF];
-        }
-    }
-    return out;
+    return Paths::PercentEncode(url, "-._~:/?#[]@!$&'()*+,;=%");
 }
 
 }  // namespace engine

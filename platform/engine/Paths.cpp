@@ -82,12 +82,12 @@ std::string Paths::MakeTempFolder(const std::string& prefix) {
     throw std::runtime_error("cannot make a temporary folder");
 }
 
-std::string Paths::FileUrl(std::string_view path) {
+std::string Paths::PercentEncode(std::string_view text, std::string_view kept) {
     static constexpr char HEX[] = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (unsigned char c : path) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
-                           c == '-' || c == '.' || c == '_' || c == '~';
+    std::string out;
+    for (unsigned char c : text) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           kept.find(static_cast<char>(c)) != std::string_view::npos;
         if (plain) {
             out += static_cast<char>(c);
         } else {
@@ -98,5 +98,7 @@ std::string Paths::FileUrl(std::string_view path) {
     }
     return out;
 }
+
+std::string Paths::FileUrl(std::string_view path) { return "file://" + PercentEncode(path, "/-._~"); }
 
 }  // namespace engine

@@ -23,6 +23,8 @@ public:
 
     // "file://" and the path, percent-escaped where an address needs it (letters, digits and "/-._~" stay).
     static std::string FileUrl(std::string_view path);
+    // Letters and digits stay, as do the characters in `kept`; every other byte becomes %XX.
+    static std::string PercentEncode(std::string_view text, std::string_view kept);
 };
 
 }  // namespace engine
