@@ -26,6 +26,23 @@ void NativeAdsItem::Awake() {
     }
 }
 
+void NativeAdsItem::OnEnable() {
+    if (reloadOnShow_) {
+        reloadOnShow_ = false;
+        LoadNativeAds(placementID_);
+    } else if (isLoaded && nativeAd && iconImage && !m_sprite) {
+        StartCoroutine(LoadIcon());  // the icon task ended with the row's last showing
+    }
+}
+
+void NativeAdsItem::OnDisable() {
+    // The answer would belong to a visit that is over.
+    if (nativeAd && nativeAd->IsLoading()) {
+        nativeAd.reset();
+        reloadOnShow_ = true;
+    }
+}
+
 void NativeAdsItem::LoadNativeAds(const std::string& placementID) {
     if (!impressionCamera) {
         engine::Log::Warning(NO_CAMERA_WARNING);

@@ -7,6 +7,8 @@
 //   ad.impressionCamera = camera;          // without it no ad is created
 //   ad.LoadNativeAds("placement-id");
 //
+// A load still running when the row is hidden (the player left the screen) is dropped, and asked again
+// the next time the row is shown; so is an icon that had not arrived.
 // A loaded ad announces NativeAdItemLoaded on the message bus, a failed one NativeAdItemFailedToLoad
 // (data: the row's engine::GameObject*); a failed load leaves the row as it was and is not retried.
 // Without an icon image set, the row's child "Icon" (an image) is used; its children are the
@@ -59,6 +61,8 @@ public:
     int LoadRequests() const { return loadRequests_; }
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void LoadNativeAds(const std::string& placementID);
     // The list calls it when a row position holding an ad is placed again; nothing to do.
     void LoadCrossPromotion() {}
@@ -76,6 +80,7 @@ private:
     engine::Ref<engine::GameObject> cachedObject_;
     std::string placementID_;
     int loadRequests_ = 0;
+    bool reloadOnShow_ = false;  // a load was dropped when the row was hidden
 };
 
 }  // namespace Nuvo::Keyrun

@@ -52,6 +52,8 @@ public:
     static constexpr float HIDE_ALL_DELAY = 1.0f;
     static constexpr float OFFLINE_TAB_WIDTH = 161;
     static constexpr const char* TASK_TAG = "MainMenuController";
+    // Over the play field's camera, which clears the screen.
+    static constexpr int MENU_CAMERA_DEPTH = 10;
 
     static void RegisterScene();
     // Builds the layer under the navigator's menu layer; answers the controller.

@@ -250,6 +250,15 @@ ui::SceneController* MainMenuController::BuildScene(GameObject& layer) {
     crown.SetStyle(HudGlyph::Gold());
     menu.lbCrown = &Count(records, {62, 60}, {92, 0}, 36);
     menu.topBarStarsAndCoins = &records;
+
+    // The menus' camera: the canvas draws the bars and screens, so it clears nothing and draws no world
+    // objects; the song list's ad rows take it as their impression camera.
+    auto& cameraObject = GameObject::Create("MenuCamera", &root);
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.SetCullingMask(0);
+    camera.SetClearFlags(engine::CameraClearFlags::Nothing);
+    camera.SetDepth(MainMenuController::MENU_CAMERA_DEPTH);
+    menu.menuCamera = &camera;
     return &menu;
 }
 

@@ -69,6 +69,7 @@ public:
     int CountingEndGame() const { return countingEndGame; }
     int RatingCondition() const { return ratingCondition; }
     bool IsMenuReady() const { return isMenuReady; }
+    MainMenuController* MainMenu() const { return mainMenu.Get(); }
 
     int defaultRatingCondition = 5;
 

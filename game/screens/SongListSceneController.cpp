@@ -53,7 +53,12 @@ void SongListSceneController::OnEnable() {
 
     auto* store = GameManager::Instance();
     if (auto* session = store->SessionData()) session->needAttentionSongList = false;
-    if (auto* view = viewSongList.Get()) view->RefreshSongList(store->storeData);
+    if (auto* view = viewSongList.Get()) {
+        // The ad rows count their impressions through the menus' camera.
+        if (auto* menu = navigation->MainMenu(); menu && !view->cameraForImpesstionNativeAds)
+            view->cameraForImpesstionNativeAds = menu->menuCamera;
+        view->RefreshSongList(store->storeData);
+    }
     RefreshHeader();
 }
 

@@ -7,7 +7,8 @@
 //
 // Each time the tab is enabled it slides in ("showtoleft" coming from the home screen, else
 // "showtoright"), clears the session's song-list attention flag and refreshes the list from the game
-// data store; an animated change away slides it out ("hidetoright" toward the home screen, else
+// data store (the ad rows get the menu layer's camera for their impressions, unless the view has one);
+// an animated change away slides it out ("hidetoright" toward the home screen, else
 // "hidetoleft"). The back key asks for the exit box.
 #include <string>
 

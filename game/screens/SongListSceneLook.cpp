@@ -9,7 +9,6 @@
 #include "game/screens/SongItemView.h"
 #include "game/screens/SongListSceneController.h"
 #include "game/screens/SongListView.h"
-#include "platform/engine/Camera.h"
 #include "platform/engine/anim/AnimationClip.h"
 #include "platform/engine/anim/AnimatorController.h"
 #include "platform/ui/Button.h"
@@ -136,7 +135,6 @@ ui::SceneController* SongListSceneController::BuildScene(GameObject& layer) {
     view.itemScrollList = &list;
     view.nativeAdItem = [](GameObject& parent) -> NativeAdsItem& { return BuildAdRow(parent); };
     view.emptyRowTemplate = [](GameObject& parent) -> GameObject& { return BuildSpacer(parent); };
-    view.cameraForImpesstionNativeAds = engine::Ref<engine::Camera>(engine::Camera::Main());
     screen.viewSongList = &view;
 
     auto& empty = Keyed(FitText("Empty", root, "No songs yet", 48, {900, 100}, {0, 0}, SOFT_TEXT), "songlist_empty");

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/FrameHooks.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Reset.h"
 #include "platform/engine/Time.h"
@@ -137,7 +139,9 @@ void NativeAd::RegisterGameObjectForImpression(engine::GameObject& object, const
             auto impl = weak.lock();
             if (!impl || !impl->owner || !impl->loaded) return;
             ++impl->clicks;
+            const std::string page = impl->content.clickUrl;
             if (impl->owner->onClicked) impl->owner->onClicked();
+            if (page.empty() || !engine::Application::OpenURL(page)) engine::Log::Warning(NativeAd::CANNOT_OPEN_WARNING);
         });
     }
 }
@@ -179,6 +183,7 @@ NativeAdContent NativeAd::DefaultContent(const std::string& placementId) {
     c.socialContext = "1.2M players";
     c.callToAction = "Install";
     c.iconUrl = "https://ads.example.com/native/" + placementId + "/icon.png";
+    c.clickUrl = "https://ads.example.com/native/" + placementId + "/open";
     return c;
 }
 

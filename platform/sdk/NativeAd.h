@@ -3,7 +3,8 @@
 // the icon picture) per load of a placement id. A load finishes after a short delay of engine time with
 // the ad's texts or an error; the icon picture "downloads" after LoadIconImage() in the same way (a
 // small picture drawn in code). Impressions are counted once per load, the first frame the registered
-// object is active; clicks are counted on the registered buttons only.
+// object is active; clicks are counted on the registered buttons only, and a click on a loaded ad opens
+// its advertiser's page through engine::Application::OpenURL (a page that cannot be opened is logged).
 //
 //   auto ad = std::make_unique<sdk::NativeAd>("list-ad-1");
 //   ad->RegisterGameObjectForImpression(row, {&button});
@@ -33,12 +34,14 @@ struct NativeAdContent {
     std::string socialContext;
     std::string callToAction;
     std::string iconUrl;
+    std::string clickUrl;  // the advertiser's page, opened by a click
 };
 
 class NativeAd {
 public:
     static constexpr const char* NO_FILL_ERROR = "No Fill";
     static constexpr const char* NETWORK_ERROR = "Network error";
+    static constexpr const char* CANNOT_OPEN_WARNING = "Native ad: the advertiser's page cannot be opened";
 
     explicit NativeAd(std::string placementId);
     ~NativeAd();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/ads/AdsPopUpModel.h"
+#include "game/ads/NativeAdsItem.h"
 #include "game/foundation/TrackedBundleVersion.h"
 #include "game/player/GameManager.h"
 #include "game/screens/AchievementListSceneController.h"
@@ -22,6 +23,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/TextRenderer.h"
+#include "platform/sdk/NativeAd.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localization.h"
 #include "platform/ui/Toggle.h"
@@ -118,6 +120,14 @@ protected:
         // The language popup's rows name each language as the table heads its column, and in itself.
         for (const engine::GameObject* o = &object; o; o = o->Parent())
             if (o->GetComponent<Nuvo::Keyrun::ChooseLanguageItemView>()) return true;
+        // A served ad's texts are the advertiser's, shown as the ad network gives them.
+        for (const engine::GameObject* o = &object; o; o = o->Parent()) {
+            const auto* ad = o->GetComponent<Nuvo::Keyrun::NativeAdsItem>();
+            if (!ad || !ad->isLoaded || !ad->nativeAd) continue;
+            const sdk::NativeAd& served = *ad->nativeAd;
+            for (const std::string* text : {&served.Title(), &served.Subtitle(), &served.SocialContext(), &served.CallToAction()})
+                if (label.Text() == *text) return true;
+        }
         return false;
     }
 

@@ -18,14 +18,22 @@
 #include "game/player/PlayerLevelManager.h"
 #include "game/player/ProfileHelper.h"
 #include "game/player/SessionDataModel.h"
+#include "game/foundation/Message.h"
+#include "game/foundation/MessageBus.h"
+#include "game/screens/MainMenuController.h"
 #include "game/screens/MessageBoxDataModel.h"
 #include "game/screens/SceneManager.h"
 #include "game/screens/SongItemView.h"
 #include "game/screens/SongListView.h"
+#include "platform/engine/Analytics.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/render/ImageCodec.h"
+#include "platform/sdk/AdMediation.h"
+#include "platform/sdk/NativeAd.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Localization.h"
 #include "platform/ui/RecycledList.h"
 #include "platform/ui/SceneNavigator.h"
@@ -87,17 +95,15 @@ TEST(SongListAdPlaces, StandBeforeTheirSongsAndSkipPlacesThatAreNot) {
     }
 }
 
-// The app at its home screen (the game registers the song list), a camera for the ad rows' impressions.
+// The app at its home screen (the game registers the song list); the ad rows' impression camera is the
+// menu layer's own.
 class SongListScreenTest : public startuptest::StartupWorld {
 protected:
     void SetUp() override {
         StartupWorld::SetUp();
         Boot();
         ASSERT_TRUE(ReachHome());
-        auto& cameraObject = GameObject::Create("AdImpressionCamera");
-        auto& camera = cameraObject.AddComponent<engine::Camera>();
-        camera.SetCullingMask(0);
-        camera.SetClearFlags(engine::CameraClearFlags::Nothing);
+        sdk::NativeAd::SetBehaviour(sdk::AdMediation::Behaviour::Fill);
         configs()->indexNativeAds = {5, 11};
         configs()->nativeAdsSlot1 = {"list-ad-1"};
         configs()->nativeAdsSlot2 = {"list-ad-2"};
@@ -193,6 +199,115 @@ TEST_F(SongListScreenTest, EntriesAreTheCatalogueWithAdRowsBeforeTheirSongs) {
     // The spacer stands under the last entry.
     ASSERT_NE(view->Spacer(), nullptr);
     EXPECT_NEAR(ui::Widget::Of(*view->Spacer())->PivotPositionInParent().y, -pitch * (songs + 2 + 0.5f), 0.5f);
+}
+
+int NativeAdClicks() {
+    int clicks = 0;
+    for (const auto& e : engine::Analytics::Events())
+        if (e.name == "Click" && e.params == engine::AnalyticsParameters{{"item", "Native Ad"}}) ++clicks;
+    return clicks;
+}
+
+// The first ad row shows the stand-in network's ad; its call to action opens the advertiser's page
+// through the link opener, or says it cannot.
+TEST_F(SongListScreenTest, AdRowsShowTheServedAdThroughTheMenuCameraAndOpenItsPage) {
+    struct Case {
+        const char* clickUrl;
+        bool opens;
+    };
+    const Case cases[] = {
+        {nullptr, true},  // the stand-in's own ad
+        {"javascript:alert(1)", false},
+        {"", false},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clickUrl ? c.clickUrl : "served ad");
+        sdk::NativeAdContent content = sdk::NativeAd::DefaultContent("list-ad-1");
+        if (c.clickUrl) content.clickUrl = c.clickUrl;
+        sdk::NativeAd::SetContent(content);
+        if (first) {
+            Open();
+            auto* menu = SceneManager::Instance()->MainMenu();
+            ASSERT_NE(menu, nullptr);
+            ASSERT_TRUE(menu->menuCamera);
+            EXPECT_EQ(view->cameraForImpesstionNativeAds.Get(), menu->menuCamera.Get());
+            EXPECT_EQ(menu->menuCamera->ClearFlags(), engine::CameraClearFlags::Nothing);
+            ASSERT_NE(RowAt(4), nullptr);
+            ASSERT_TRUE(view->ads1);
+        } else {
+            view->ads1->LoadNativeAds("list-ad-1");  // the next ad of the same row
+        }
+        first = false;
+        Wait(1.5);  // the ad, then its icon
+        Nuvo::Keyrun::NativeAdsItem& ad = *view->ads1;
+        ASSERT_TRUE(ad.isLoaded);
+        EXPECT_FALSE(LogLines().Contains(Nuvo::Keyrun::NativeAdsItem::NO_CAMERA_WARNING));
+        EXPECT_EQ(ad.txtTitle->Text(), content.title);
+        EXPECT_EQ(ad.txtSubTitle->Text(), content.subtitle);
+        EXPECT_EQ(ad.txtCall2Action->Text(), content.callToAction);
+        EXPECT_TRUE(ad.m_sprite) << "the ad's icon arrived";
+        EXPECT_TRUE(ad.iconImage->GetSprite().GetTexture() == ad.m_sprite.GetTexture());
+        EXPECT_EQ(ad.nativeAd->Impressions(), 1);
+
+        const auto opened = engine::Application::OpenedURLs().size();
+        const int clicks = NativeAdClicks();
+        LogLines().Clear();
+        Tap(ad.btnCall2Action->GetGameObject());
+        EXPECT_EQ(ad.nativeAd->Clicks(), 1);
+        EXPECT_EQ(NativeAdClicks(), clicks + 1);
+        if (c.opens) {
+            ASSERT_EQ(engine::Application::OpenedURLs().size(), opened + 1);
+            EXPECT_EQ(engine::Application::LastOpenedURL(), "https://ads.example.com/native/list-ad-1/open");
+            EXPECT_FALSE(LogLines().Contains(sdk::NativeAd::CANNOT_OPEN_WARNING));
+        } else {
+            EXPECT_EQ(engine::Application::OpenedURLs().size(), opened);
+            EXPECT_TRUE(LogLines().Contains(sdk::NativeAd::CANNOT_OPEN_WARNING, engine::LogLevel::Warning));
+        }
+        // A tap on the row elsewhere is no click.
+        Tap(ad.GetGameObject());
+        EXPECT_EQ(ad.nativeAd->Clicks(), 1);
+    }
+}
+
+// An ad answered after the player left the list belongs to that visit: it is dropped, and the row asks
+// again when the list is shown again.
+TEST_F(SongListScreenTest, AnAdAnsweredAfterTheListWasLeftIsDroppedAndAskedAgainOnTheNextVisit) {
+    sdk::NativeAd::SetLoadDelay(2);
+    Open();
+    ASSERT_NE(RowAt(4), nullptr);
+    ASSERT_TRUE(view->ads1);
+    Nuvo::Keyrun::NativeAdsItem* ad = view->ads1.Get();
+    int announced = 0;  // for this row
+    namespace bus = Nuvo::Utils::MessageBus;
+    bus::MessageBus::Instance()->Subscribe(
+        bus::MessageBusType::NativeAdItemLoaded, bus::MessageBus::Handler([&](const bus::Message& m) {
+            if (std::any_cast<GameObject*>(m.data) == &ad->GetGameObject()) ++announced;
+        }));
+    EXPECT_EQ(ad->LoadRequests(), 1);
+    const std::string placeholder = ad->txtTitle->Text();
+
+    Open(Scenes::HomeUI);
+    Wait(3);
+    EXPECT_FALSE(ad->isLoaded);
+    EXPECT_EQ(ad->loadCount, 0);
+    EXPECT_EQ(announced, 0);
+    EXPECT_EQ(ad->txtTitle->Text(), placeholder);
+
+    Open();
+    EXPECT_EQ(ad->LoadRequests(), 2) << "asked again for this visit";
+    Wait(2.5);
+    EXPECT_TRUE(ad->isLoaded);
+    EXPECT_EQ(ad->loadCount, 1);
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(ad->txtTitle->Text(), sdk::NativeAd::DefaultContent("list-ad-1").title);
+
+    // Once loaded, leaving and coming back loads nothing more.
+    Open(Scenes::HomeUI);
+    Open();
+    Wait(1);
+    EXPECT_EQ(ad->LoadRequests(), 2);
+    EXPECT_EQ(ad->loadCount, 1);
 }
 
 TEST_F(SongListScreenTest, WithoutAdIndicesTheListIsExactlyTheCatalogue) {
