@@ -4,13 +4,16 @@
 // settings such as the remote-configuration endpoint) and exits without starting the game.
 // In a debug build (the settings' debug flag) --dev-panel, --fps and --achievement-example open the
 // developer panel, the frame-rate overlay and the achievement example at start; F1, F2, F3 switch them.
+// "keyrun --timings" starts the game, quits once the home screen is open and prints where the time went.
 #include <cstring>
 #include <iostream>
 #include <string>
 
 #include "framework/AES.h"
 #include "framework/GlobalContext.h"
+#include "game/screens/StartupTimings.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FrameHooks.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Time.h"
@@ -32,11 +35,22 @@ int Encipher(const std::string& text) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--encipher") == 0) return Encipher(argv[2]);
     DeveloperTools::Options developer;
+    bool timings = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--timings") == 0) {
+            timings = true;
+            continue;
+        }
         if (!DeveloperTools::ParseOption(argv[i], developer)) {
             std::cerr << "keyrun: unknown option " << argv[i] << "\n";
             return 2;
         }
+    }
+    if (timings) {
+        Nuvo::Keyrun::StartupTimings::Begin();
+        engine::FrameHooks::Register(engine::FramePhase::EndOfFrame, "Timings.Quit", [] {
+            if (Nuvo::Keyrun::StartupTimings::Finished()) engine::Engine::Quit();
+        });
     }
     engine::Log::SetFileFolder(engine::Paths::PersistentDataPath());
     engine::Log::Info("keyrun starting; data folder " + engine::Paths::PersistentDataPath());
@@ -51,5 +65,6 @@ int main(int argc, char** argv) {
     engine::Audio::Shutdown();
     engine::Window::Close();
     engine::Log::Info("keyrun stopped");
+    if (timings) std::cout << Nuvo::Keyrun::StartupTimings::Report();
     return 0;
 }

@@ -272,9 +272,28 @@ void InGameUIController::ProcessTouches(const std::vector<engine::Touch>& touche
         if (touch.phase == engine::TouchPhase::Began &&
             (ui::EventSystem::Get().IsBlocked(touch.position) || !FieldRectOnScreen().Contains(touch.position)))
             continue;
+        if (touch.phase == engine::TouchPhase::Began && touch.takenEarly) continue;
         ProcessControlTouch(cover);
     }
     if (touches.empty() && !dicTouchCover.count(0)) dicTouchCover[0] = TouchCover{};
+}
+
+bool InGameUIController::JudgeTouchDownNow(const engine::Touch& touch, float cameraAdvance) {
+    // What the frame's reading would skip is left to it.
+    if (!canTouch || !gameStarted || !run_ || touch.phase != engine::TouchPhase::Began) return false;
+    if (ui::EventSystem::Get().IsBlocked(touch.position)) return false;
+    auto& cover = dicTouchCover[touch.fingerId];
+    cover.fingerId = touch.fingerId;
+    cover.position = touch.position;
+    cover.phase = touch.phase;
+    // Judged with the field where it stands at the touch's own time; the frame's scroll then goes on from
+    // where the last frame left it.
+    const float frameY = cameraY_;
+    const float touchY = frameY + cameraAdvance;
+    SetCameraY(touchY);
+    ProcessControlTouch(cover);
+    if (cameraY_ == touchY) SetCameraY(frameY);
+    return true;
 }
 
 bool InGameUIController::StartTileHit(engine::Vec2 p) const {

@@ -112,6 +112,7 @@ public:
                        bool withBonusTile, BonusType bonusType) override;
     std::optional<PlacedTile> GetLastNoteGenerate() const override;
     void OnProcessInputControl() override;
+    bool JudgeTouchDownNow(const engine::Touch& touch, float cameraAdvance) override;
     void ProcessUpdate(float speed) override;
     void SetGameStarted(bool started) override { gameStarted = started; }
     void SetStartLoading(bool loading) override;
@@ -121,7 +122,8 @@ public:
 
     // The run's binding without the engine (tests, tools).
     void SetupWithRun(PlayfieldRun* run);
-    // Judges a frame's touches (OnProcessInputControl passes the engine's).
+    // Judges a frame's touches (OnProcessInputControl passes the engine's). A touch-down taken early
+    // (JudgeTouchDownNow, between frames) was judged already.
     void ProcessTouches(const std::vector<engine::Touch>& touches);
     void ProcessControlTouch(TouchCover& touch);
     bool CanTouchNote(const PlayfieldTile* note) const;

@@ -12,8 +12,10 @@
 #include "game/telemetry/LogManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Format.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reset.h"
+#include "platform/engine/Time.h"
 
 namespace Nuvo::Keyrun {
 
@@ -425,6 +427,28 @@ void KeyrunGamePlay::Update() {
     playfield_->OnProcessInputControl();
     if (currentState == GameState::Playing || currentState == GameState::AutoPlay)
         playfield_->ProcessUpdate(currentRunSpeed);
+}
+
+void KeyrunGamePlay::OnEnable() {
+    if (touchDownListener_) return;
+    engine::Ref<KeyrunGamePlay> self(this);
+    touchDownListener_ = engine::Input::AddTouchDownListener([self](const engine::Touch& touch, double seconds) {
+        return self && self->TakeTouchDown(touch, seconds);
+    });
+}
+
+void KeyrunGamePlay::OnDisable() {
+    engine::Input::RemoveTouchDownListener(touchDownListener_);
+    touchDownListener_ = 0;
+}
+
+bool KeyrunGamePlay::TakeTouchDown(const engine::Touch& touch, double seconds) {
+    if (!playfield_) return false;
+    const bool moving = currentState == GameState::Playing || currentState == GameState::AutoPlay;
+    // The frame's scroll: speed x the frame's delta time (clamped, scaled).
+    const double elapsed = std::min<double>(seconds, engine::Time::MaximumDeltaTime) * engine::Time::TimeScale();
+    const float advance = moving ? currentRunSpeed * static_cast<float>(elapsed) : 0.f;
+    return playfield_->JudgeTouchDownNow(touch, advance);
 }
 
 void KeyrunGamePlay::OnApplicationPause(bool paused) {

@@ -182,6 +182,11 @@ public:
     void AbandonRun();
 
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    // A finger going down between frames, `seconds` after the current frame began: the playfield judges
+    // it at once with the field moved on to that moment (while the run moves). True when it did.
+    bool TakeTouchDown(const engine::Touch& touch, double seconds);
     void OnApplicationPause(bool paused) override;
     // Disabling (the play screen hidden) abandons the run.
     void OnDisable() override;
@@ -196,6 +201,7 @@ private:
     void StartContinueDelay();
 
     RunPlayfield* playfield_ = nullptr;
+    int touchDownListener_ = 0;
     RunSceneView* view_ = nullptr;
     RunSceneView noView_;
     RunSceneView& View() { return view_ ? *view_ : noView_; }

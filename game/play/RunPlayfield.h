@@ -10,6 +10,7 @@
 #include "game/play/BonusType.h"
 #include "game/play/TileData.h"
 #include "game/play/TileType.h"
+#include "platform/engine/Input.h"
 
 class NoteSimple;
 
@@ -48,6 +49,10 @@ public:
     virtual std::optional<PlacedTile> GetLastNoteGenerate() const = 0;
     // Per frame: read and judge the touches.
     virtual void OnProcessInputControl() = 0;
+    // Between frames: judges a finger going down at once, the field moved on by cameraAdvance (camera
+    // units: where it stands at the touch's own time). True when it was judged here; the next frame then
+    // shows the touch as Began and taken early, and does not judge it again.
+    virtual bool JudgeTouchDownNow(const engine::Touch& /*touch*/, float /*cameraAdvance*/) { return false; }
     // Per frame while a run moves: scroll, detect a missed tile, recycle finished tiles.
     virtual void ProcessUpdate(float speed) = 0;
     // Touches are judged only while started.

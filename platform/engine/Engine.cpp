@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/FrameHooks.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
 #include "platform/engine/Reset.h"
@@ -82,11 +83,22 @@ void Engine::Run() {
             next += std::chrono::nanoseconds(1'000'000'000LL / fps);
             auto now = clock::now();
             if (next > now)
-                std::this_thread::sleep_until(next);
+                WaitForNextFrame(next);
             else if (now - next > std::chrono::milliseconds(250))
                 next = now;  // fell far behind (a breakpoint, a slow frame): don't race to catch up
         }
     }
+}
+
+void Engine::WaitForNextFrame(std::chrono::steady_clock::time_point next) {
+    // Someone takes touch-downs as they come: input is read in short slices while waiting.
+    while (Input::HasTouchDownListeners()) {
+        Input::PollBetweenFrames();
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= next) return;
+        std::this_thread::sleep_until(std::min(next, now + POLL_SLICE));
+    }
+    std::this_thread::sleep_until(next);
 }
 
 void Engine::Quit() { State().quit = true; }

@@ -4,6 +4,10 @@
 //   LateUpdate, PreRender and Render hooks, deferred destruction, scene loads, EndOfFrame hooks (saves).
 // Exceptions escaping a component's hook or routine are logged with the component's name; the loop
 // goes on.
+// Between frames the loop waits for the next frame's time; while someone takes touch-downs as they
+// arrive (Input::AddTouchDownListener) it reads input every POLL_SLICE meanwhile, the last time at the
+// end of the wait.
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -16,6 +20,9 @@ public:
     static void Frame();
     // Frames at the target frame rate (real clock) until Quit is asked for, or SIGTERM/SIGINT arrives.
     static void Run();
+    static constexpr std::chrono::milliseconds POLL_SLICE{1};
+    // The wait between two frames of Run.
+    static void WaitForNextFrame(std::chrono::steady_clock::time_point next);
     // Asks the loop to stop after the current frame.
     static void Quit();
     static bool QuitRequested();

@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/FrameHooks.h"
 #include "platform/engine/Reset.h"
+#include "platform/engine/Time.h"
 
 namespace engine {
 namespace {
@@ -40,7 +41,9 @@ struct Event {
     int id = 0;  // finger id or button code
     Vec2 position;
     std::string text;
-    bool mouse = false;  // a touch begun by the left mouse button
+    bool mouse = false;    // a touch begun by the left mouse button
+    bool offered = false;  // TouchBegin: handed to the touch-down listeners already
+    bool taken = false;    // TouchBegin: a listener dealt with it
 };
 
 struct ButtonState {
@@ -66,6 +69,9 @@ struct InputState {
     std::string text;
     bool wasFocused = true;
     std::function<void()> pump;
+    std::function<void()> inputPump;
+    std::vector<std::pair<int, Input::TouchDownListener>> listeners;
+    int nextListener = 1;
 };
 
 InputState& State() {
@@ -103,7 +109,7 @@ bool Apply(InputState& s, const Event& e, const Blocked& blocked) {
                 return true;
             }
             FingerState nf;
-            nf.touch = {e.id, TouchPhase::Began, e.position, {}};
+            nf.touch = {e.id, TouchPhase::Began, e.position, {}, e.taken};
             nf.frameStart = e.position;
             nf.transitioned = true;
             nf.fromMouse = e.mouse;
@@ -227,6 +233,7 @@ void Input::Step() {
         f.frameStart = f.touch.position;
         f.transitioned = false;
         f.touch.phase = TouchPhase::Stationary;
+        f.touch.takenEarly = false;
     }
     for (auto& [code, b] : s.buttons) b.down = b.up = false;
     s.scroll = {};
@@ -273,6 +280,57 @@ void Input::Step() {
                 t.phase = t.deltaPosition == Vec2{} ? TouchPhase::Stationary : TouchPhase::Moved;
         }
         s.touches.push_back(t);
+    }
+}
+
+void Input::SetInputPump(std::function<void()> pump) {
+    EnsureFrameHook();
+    State().inputPump = std::move(pump);
+}
+
+int Input::AddTouchDownListener(TouchDownListener listener) {
+    auto& s = State();
+    const int handle = s.nextListener++;
+    s.listeners.emplace_back(handle, std::move(listener));
+    return handle;
+}
+
+void Input::RemoveTouchDownListener(int handle) {
+    std::erase_if(State().listeners, [handle](const auto& l) { return l.first == handle; });
+}
+
+bool Input::HasTouchDownListeners() {
+    return !State().listeners.empty();
+}
+
+void Input::PollBetweenFrames() {
+    auto& s = State();
+    if (s.inputPump) {
+        auto pump = s.inputPump;
+        pump();
+    }
+    if (s.listeners.empty()) return;
+    const double since = Time::SecondsSinceFrameStart();
+    for (size_t i = 0; i < s.queue.size(); ++i) {
+        if (s.queue[i].kind != EventKind::TouchBegin || s.queue[i].offered) continue;
+        s.queue[i].offered = true;
+        const int finger = s.queue[i].id;
+        // Sure to show Began in the next step: the finger is not held and nothing of it waits before.
+        if (const FingerState* f = FindFinger(s, finger);
+            f && f->touch.phase != TouchPhase::Ended && f->touch.phase != TouchPhase::Canceled)
+            continue;
+        bool before = false;
+        for (size_t j = 0; j < i; ++j)
+            if (s.queue[j].kind == EventKind::CancelAll || Channel(s.queue[j]) == std::make_pair(0, finger))
+                before = true;
+        if (before) continue;
+        const Touch touch{finger, TouchPhase::Began, s.queue[i].position, {}, false};
+        auto listeners = s.listeners;  // a listener may remove itself
+        for (auto& [handle, listener] : listeners)
+            if (listener && listener(touch, since)) {
+                s.queue[i].taken = true;
+                break;
+            }
     }
 }
 

@@ -18,6 +18,14 @@
 //
 // The left mouse button is also the finger MOUSE_FINGER_ID; touch-screen fingers get the lowest free id
 // from 1 up. Losing focus cancels every touch and releases every key and button.
+//
+// Between frames: while touch-down listeners are registered, the frame loop keeps reading input while it
+// waits for the next frame (PollBetweenFrames: the window's input events only, in short slices), and a
+// finger going down is handed at once to the listeners, with the real seconds since the current frame
+// began. A listener that answers true has dealt with it: the touch still shows Began in the next frame,
+// marked takenEarly, so its taker does not judge it twice; everyone else reads it as before. Only a
+// touch-down that is sure to show Began in the next frame is handed over (its finger is not held, and
+// nothing of that finger waits before it).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,6 +45,7 @@ struct Touch {
     TouchPhase phase = TouchPhase::Canceled;
     Vec2 position;       // screen pixels, y up
     Vec2 deltaPosition;  // since the last frame (zero in the frame it began)
+    bool takenEarly = false;  // Began only: a touch-down listener dealt with it between frames
 };
 
 enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
@@ -156,6 +165,18 @@ public:
 
     // Runs at the start of every input step, before queued events are applied: the window's SDL pump.
     static void SetEventPump(std::function<void()> pump);
+    // Between frames: the window's pump of input events alone (window and quit events wait for the
+    // frame's pump).
+    static void SetInputPump(std::function<void()> pump);
+
+    // --- Touch-downs as they arrive (see above) ---
+    using TouchDownListener = std::function<bool(const Touch& touch, double secondsSinceFrameStart)>;
+    // Listeners are asked in the order they were added, until one takes the touch. Answers a handle.
+    static int AddTouchDownListener(TouchDownListener listener);
+    static void RemoveTouchDownListener(int handle);
+    static bool HasTouchDownListeners();
+    // Reads the window's input events and hands touch-downs not yet offered to the listeners.
+    static void PollBetweenFrames();
 
     // The input step; the frame hook calls it. Registers that hook on first use of Input.
     static void Step();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -81,17 +82,29 @@ void Rotate(LogState& s) {
 void Log::Write(LogLevel level, std::string_view message) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    LogEntry entry{level, std::string(message)};
+    LogEntry entry{level, std::string(message), std::chrono::system_clock::now()};
     for (auto* c : s.captures) c->Add(entry);
     if (level >= s.stderrLevel) {
         std::cerr << "[" << LevelName(level) << "] " << message << '\n';
     }
     if (s.file.is_open()) {
-        s.file << "[" << LevelName(level) << "] " << message << '\n';
+        const std::string stamp = TimeStamp(entry.time);
+        s.file << stamp << " [" << LevelName(level) << "] " << message << '\n';
         s.file.flush();
-        s.fileBytes += message.size() + 4 + std::char_traits<char>::length(LevelName(level));
+        s.fileBytes += stamp.size() + 1 + message.size() + 4 + std::char_traits<char>::length(LevelName(level));
         if (s.fileBytes > s.maxBytes) Rotate(s);
     }
+}
+
+std::string Log::TimeStamp(std::chrono::system_clock::time_point time) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>((ms % 1000 + 1000) % 1000));
+    return text;
 }
 
 void Log::SetStderrLevel(LogLevel level) {

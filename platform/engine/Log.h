@@ -1,6 +1,8 @@
 #pragma once
 // The engine log: information, warning and error lines to stderr and to "keyrun.log" in the data folder.
+// Every line of the file starts with its UTC time to the millisecond ("2026-12-27T22:14:49.123Z").
 // Thread-safe. Tests capture lines with Log::Capture.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +16,7 @@ enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
 struct LogEntry {
     LogLevel level;
     std::string message;
+    std::chrono::system_clock::time_point time{};  // when it was written
 };
 
 class Log {
@@ -31,6 +34,8 @@ public:
     static constexpr uintmax_t DEFAULT_MAX_FILE_BYTES = 1024 * 1024;
     static constexpr int DEFAULT_KEPT_FILES = 3;
     static void SetFileLimits(uintmax_t maxBytes, int keptFiles);
+    // "2026-12-27T22:14:49.123Z": the stamp of a file line.
+    static std::string TimeStamp(std::chrono::system_clock::time_point time);
 
     // Records every line written while it lives. Captures nest; each sees every line.
     class Capture {

@@ -43,6 +43,11 @@ double Time::RealtimeSinceStartup() {
     EnsureStarted(s);
     return Clock::Current().MonotonicSeconds() - s.startMonotonic;
 }
+double Time::SecondsSinceFrameStart() {
+    auto& s = State();
+    if (!s.started) return 0;
+    return std::max(0.0, Clock::Current().MonotonicSeconds() - s.lastMonotonic);
+}
 float Time::TimeScale() { return State().scale; }
 void Time::SetTimeScale(float scale) { State().scale = std::max(0.f, scale); }
 int Time::TargetFrameRate() { return State().targetFps; }

@@ -16,6 +16,7 @@ public:
     static double TimeSeconds();       // scaled seconds since start-up, advanced per frame
     static double UnscaledTime();      // unscaled seconds since start-up, advanced per frame
     static double RealtimeSinceStartup();  // live reading of the clock
+    static double SecondsSinceFrameStart();  // live, unscaled: since this frame's time was taken
     static float TimeScale();
     static void SetTimeScale(float scale);
     static int TargetFrameRate();  // -1: as fast as the loop can

@@ -338,6 +338,7 @@ bool Window::Open(const WindowOptions& options) {
     s.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     UpdateSize();
     Input::SetEventPump([] { Window::PumpEvents(); });
+    Input::SetInputPump([] { Window::PumpInputEvents(); });
     Log::Info("[Window] " + std::to_string(s.width) + "x" + std::to_string(s.height) + " on " +
               SDL_GetCurrentVideoDriver() + ", renderer " + (info.name ? info.name : "?") +
               ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : ""));
@@ -352,6 +353,7 @@ void Window::Close() {
     if (s.window) {
         SDL_DestroyWindow(s.window);
         Input::SetEventPump({});
+        Input::SetInputPump({});
     }
     s.renderer = nullptr;
     s.window = nullptr;
@@ -396,6 +398,16 @@ void Window::PumpEvents() {
     if (!State().window) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void Window::PumpInputEvents() {
+    if (!State().window) return;
+    SDL_PumpEvents();
+    // Keys, text, mouse, (joysticks) and fingers, in their order; window and quit events stay queued.
+    SDL_Event events[32];
+    int n = 0;
+    while ((n = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_KEYDOWN, SDL_FINGERMOTION)) > 0)
+        for (int i = 0; i < n; ++i) HandleEvent(events[i]);
 }
 
 void Window::HandleEvent(const SDL_Event& e) {

@@ -70,6 +70,9 @@ public:
 
     // Drains SDL's queue now (the input step does it every frame).
     static void PumpEvents();
+    // Takes only the input events (keys, text, mouse, fingers) from SDL's queue, in order: the frame
+    // loop's reading between frames, which must not act on window or quit events outside a frame.
+    static void PumpInputEvents();
     // Handles one SDL event as the pump would.
     static void HandleEvent(const SDL_Event& event);
 

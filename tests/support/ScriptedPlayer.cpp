@@ -159,6 +159,7 @@ int ScriptedPlayer::Down(engine::Vec2 s) {
     const int finger = TakeFinger();
     if (onInject) onInject(finger, engine::TouchPhase::Began, s);
     engine::Input::InjectTouchBegin(finger, s);
+    if (judgeOnArrival_) engine::Input::PollBetweenFrames();
     return finger;
 }
 

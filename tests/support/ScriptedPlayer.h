@@ -43,6 +43,9 @@ public:
                    Nuvo::Keyrun::KeyrunGamePlay* game = nullptr);
 
     void SetGame(Nuvo::Keyrun::KeyrunGamePlay* game) { game_ = game; }
+    // Each finger-down is read at once, as the real frame loop reads input between frames
+    // (Input::PollBetweenFrames), instead of by the next frame.
+    void SetJudgeOnArrival(bool on) { judgeOnArrival_ = on; }
     Nuvo::Keyrun::InGameUIController& Field() const { return field_; }
     engine::Vec2 ScreenPixels() const { return screen_; }
 
@@ -79,7 +82,8 @@ public:
     // Told of every finger event the player injects (recording a touch log).
     std::function<void(int finger, engine::TouchPhase phase, engine::Vec2 screenPoint)> onInject;
 
-    // --- Fingers (each call only queues the event; it is judged in the next frame) ---
+    // --- Fingers (each call only queues the event; it is judged in the next frame, or at once when
+    // judged on arrival) ---
     int Down(engine::Vec2 screenPoint);
     void Move(int finger, engine::Vec2 screenPoint);
     void Up(int finger, engine::Vec2 screenPoint);
@@ -125,6 +129,7 @@ private:
     engine::Vec2 screen_;
     Nuvo::Keyrun::KeyrunGamePlay* game_;
     std::set<int> fingersDown_;
+    bool judgeOnArrival_ = false;
 };
 
 }  // namespace testsupport

@@ -33,7 +33,7 @@ std::string Describe(const AudioDevice& d) {
 
 }  // namespace
 
-bool Audio::Init(AudioDeviceKind kind, const AudioFormat& wanted) {
+bool Audio::Init(AudioDeviceKind kind, const AudioFormat& wanted, bool realTime) {
     Shutdown();
     AudioState& s = State();
     s.mixer = std::make_unique<engine::Mixer>(wanted.sampleRate > 0 ? wanted.sampleRate : 48000);
@@ -47,7 +47,7 @@ bool Audio::Init(AudioDeviceKind kind, const AudioFormat& wanted) {
             asked = false;
         }
     } else {
-        s.device = std::make_unique<NullAudioDevice>(*s.mixer, wanted);
+        s.device = std::make_unique<NullAudioDevice>(*s.mixer, wanted, realTime);
     }
     Log::Info("[Audio] output: " + Describe(*s.device));
     return asked;

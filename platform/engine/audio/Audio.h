@@ -23,8 +23,9 @@ class Audio {
 public:
     // Opens the output (closing any open one). When an SDL device cannot be opened a warning is logged
     // and a real-time null device takes its place, so the game runs silently. True when the kind asked
-    // for opened.
-    static bool Init(AudioDeviceKind kind = AudioDeviceKind::Sdl, const AudioFormat& wanted = {});
+    // for opened. A null device with realTime is pulled by its own clocked thread, as when no card opens.
+    static bool Init(AudioDeviceKind kind = AudioDeviceKind::Sdl, const AudioFormat& wanted = {},
+                     bool realTime = false);
     static bool IsInitialized();
     // Closes the device and drops the mixer with every voice.
     static void Shutdown();

@@ -93,6 +93,7 @@ struct Mixer::Voice {
     float curL = 0, curR = 0, tgtL = 0, tgtR = 0;
     int64_t rampLeft = 0;
     int64_t played = 0;
+    int64_t startFrame = -1;
     uint64_t startOrder = 0;
 };
 
@@ -239,6 +240,21 @@ int64_t Mixer::PlayedFrames(VoiceId id) const {
     return v ? v->played : 0;
 }
 
+int64_t Mixer::StartFrame(VoiceId id) const {
+    std::lock_guard lock(mutex_);
+    const Voice* v = Find(id);
+    return v ? v->startFrame : -1;
+}
+
+std::optional<std::chrono::steady_clock::time_point> Mixer::OutputTime(int64_t frame) const {
+    std::lock_guard lock(mutex_);
+    for (const BufferTime& b : recent_)
+        if (b.frame >= 0 && frame >= b.frame && frame < b.frame + b.frames)
+            return b.begun + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(double(frame - b.frame) / SampleRate()));
+    return std::nullopt;
+}
+
 double Mixer::ClipSeconds(VoiceId id) const {
     std::lock_guard lock(mutex_);
     const Voice* v = Find(id);
@@ -324,6 +340,7 @@ void Mixer::RenderVoice(Voice& v, float* out, int frames) {
         o = v.delay;
         v.delay = 0;
         v.phase = Voice::Phase::Playing;
+        v.startFrame = mixStart_ + o;
     }
     const bool interp = v.step != ONE;
     const uint64_t end = uint64_t(v.clipFrames) << 32;
@@ -369,8 +386,12 @@ void Mixer::RenderVoice(Voice& v, float* out, int frames) {
 
 void Mixer::Mix(float* out, int frames) {
     if (frames <= 0) return;
+    const auto begun = std::chrono::steady_clock::now();
     std::memset(out, 0, sizeof(float) * size_t(frames) * CHANNELS);
     std::lock_guard lock(mutex_);
+    mixStart_ = framesMixed_.load(std::memory_order_relaxed);
+    recent_[nextRecent_] = {mixStart_, frames, begun};
+    nextRecent_ = (nextRecent_ + 1) % recent_.size();
     for (Voice& v : voices_)
         if (v.phase != Voice::Phase::Free) RenderVoice(v, out, frames);
 

@@ -10,10 +10,13 @@
 // Threads: the device's audio thread calls Mix; everything else is for the main thread. They share one
 // mutex held only for short, bounded work (a buffer's mix, or one command). Clip memory is never freed
 // on the audio thread: a finished voice keeps its clip until the main thread reuses or collects the slot.
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -79,6 +82,8 @@ public:
     bool IsPlaying(VoiceId id) const;
     // Output frames the voice has sounded so far (0 while scheduled).
     int64_t PlayedFrames(VoiceId id) const;
+    // The mixer frame that carried the voice's first sample; -1 while scheduled or for a stale handle.
+    int64_t StartFrame(VoiceId id) const;
     // Position in the clip, in seconds of the clip (wraps when looping).
     double ClipSeconds(VoiceId id) const;
     int ActiveVoices() const;
@@ -96,6 +101,12 @@ public:
 
     // Frames mixed since the mixer was made: the clock that delays and atFrame refer to.
     int64_t FramesMixed() const { return framesMixed_.load(std::memory_order_acquire); }
+
+    // When a mixer frame left the mixer: the steady-clock time its buffer's Mix call began, plus the
+    // frame's offset in that buffer at the mixer's rate. None when that buffer is not among the last
+    // RECENT_BUFFERS mixed (or is still to come).
+    static constexpr int RECENT_BUFFERS = 256;
+    std::optional<std::chrono::steady_clock::time_point> OutputTime(int64_t frame) const;
 
     // Audio thread: writes `frames` frames of interleaved stereo to out.
     void Mix(float* out, int frames);
@@ -121,6 +132,14 @@ private:
     bool muted_ = false;
     float masterGain_ = 1;     // current, ramps toward the target
     float limiterGain_ = 1;
+    int64_t mixStart_ = 0;     // first frame of the buffer being mixed
+    struct BufferTime {
+        int64_t frame = -1;
+        int frames = 0;
+        std::chrono::steady_clock::time_point begun;
+    };
+    std::array<BufferTime, RECENT_BUFFERS> recent_{};
+    size_t nextRecent_ = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "platform/engine/audio/NullAudioDevice.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -47,6 +49,7 @@ void NullAudioDevice::SetPaused(bool paused) {
 
 void NullAudioDevice::Pump() {
     using Clock = std::chrono::steady_clock;
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
     std::vector<float> buffer(size_t(format_.bufferFrames) * Mixer::CHANNELS);
     const auto period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(double(format_.bufferFrames) / format_.sampleRate));
@@ -61,6 +64,8 @@ void NullAudioDevice::Pump() {
         if (wake_.wait_until(lock, next, [this] { return quit_ || paused_; })) continue;
         lock.unlock();
         mixer_.Mix(buffer.data(), format_.bufferFrames);
+        ++pumped_;
+        if (Clock::now() > next + period) ++late_;
         lock.lock();
         next += period;
         // After a stall, carry on from now rather than racing to catch up.

@@ -1,7 +1,8 @@
 #pragma once
 // A device without sound: the mix is rendered into memory when Render is called, so tests read exactly
 // what a speaker would have played. In real-time mode (the fallback when no sound card opens) a thread
-// pulls and discards one buffer per buffer length, so voices end on time as they would on a card.
+// pulls and discards one buffer per buffer length, so voices end on time as they would on a card; that
+// thread asks for the priority SDL gives audio threads.
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -29,6 +30,11 @@ public:
     void SetPaused(bool paused) override;
     bool Paused() const override { return paused_.load(); }
 
+    // Real time: buffers pulled so far, and those whose mix ended more than a buffer length after
+    // their time (on a sound card, an underrun).
+    int64_t BuffersPumped() const { return pumped_.load(); }
+    int64_t LateBuffers() const { return late_.load(); }
+
 private:
     void Pump();
 
@@ -37,6 +43,8 @@ private:
     bool realTime_;
     std::atomic<bool> paused_{false};
     std::atomic<bool> quit_{false};
+    std::atomic<int64_t> pumped_{0};
+    std::atomic<int64_t> late_{0};
     std::mutex wakeMutex_;
     std::condition_variable wake_;
     std::thread pump_;

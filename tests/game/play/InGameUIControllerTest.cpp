@@ -370,4 +370,54 @@ TEST_F(InGameUIControllerTest, TouchesUnderABlockerAreIgnored) {
     EXPECT_TRUE(Tile(0)->GetFinish());
 }
 
+TEST_F(InGameUIControllerTest, TouchDownBetweenFramesIsJudgedWhereTheFieldStandsAtItsTime) {
+    PlaceTiles(12);
+    run.state = State::Playing;
+    Scroll(10, 300);
+    const float cameraAtFrame = field->CameraY();
+    PlayfieldTile* first = Tile(0);
+    // 100 units below the tile where the last frame left the field; the field has moved 200 units on
+    // by the time the finger lands.
+    engine::Touch down;
+    down.fingerId = 2;
+    down.phase = TouchPhase::Began;
+    down.position = Screen(first->X() + 136, first->Y() - 100);
+    ASSERT_TRUE(field->JudgeTouchDownNow(down, 200 * InGameUIController::scale));
+    EXPECT_TRUE(first->GetFinish()) << "at the touch's own time the tile lay under the finger";
+    EXPECT_EQ(run.score, 1);
+    EXPECT_FLOAT_EQ(field->CameraY(), cameraAtFrame) << "the frames' scroll goes on from where it was";
+
+    // The next frame shows the touch as Began, taken early: it is not judged again.
+    down.takenEarly = true;
+    field->ProcessTouches({down});
+    EXPECT_EQ(run.score, 1);
+    EXPECT_EQ(run.state, State::Playing);
+    down.phase = TouchPhase::Ended;
+    field->ProcessTouches({down});
+
+    // What the frames would not judge is left to them: not started, touches off, under a shield, or
+    // anything but a finger going down.
+    down.phase = TouchPhase::Began;
+    down.takenEarly = false;
+    down.position = On(Tile(1));
+    field->SetGameStarted(false);
+    EXPECT_FALSE(field->JudgeTouchDownNow(down, 0));
+    field->SetGameStarted(true);
+    field->canTouch = false;
+    EXPECT_FALSE(field->JudgeTouchDownNow(down, 0));
+    field->canTouch = true;
+    down.phase = TouchPhase::Moved;
+    EXPECT_FALSE(field->JudgeTouchDownNow(down, 0));
+    down.phase = TouchPhase::Began;
+    auto& popups = MakeCanvas("Popups", 10);
+    auto& shield = Make<ui::Image>(popups, "Shield", {0, 0}, {1080, 1920});
+    shield.SetBlocker(true);
+    RunFrames(1);
+    EXPECT_FALSE(field->JudgeTouchDownNow(down, 0));
+    EXPECT_FALSE(Tile(1)->GetFinish());
+    shield.GetGameObject().SetActive(false);
+    EXPECT_TRUE(field->JudgeTouchDownNow(down, 0));
+    EXPECT_TRUE(Tile(1)->GetFinish());
+}
+
 }  // namespace

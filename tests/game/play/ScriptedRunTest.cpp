@@ -2,7 +2,9 @@
 // presses in time, a long tile held to its top, the stars up to the third with its speed ramp, a missed
 // tile and its sequence, a revive on that tile, more presses and a wrong press. Listen mode plays a
 // whole song by itself. Tile notes go through the piano into the null audio device. Both runs play on
-// the plain tiles (judged by their touch boxes) and on the scene's tiles (judged through physics).
+// the plain tiles (judged by their touch boxes) and on the scene's tiles (judged through physics), and
+// with every finger-down judged by the frame that reads it or as it arrives between frames (as the real
+// frame loop does): the run comes out the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,12 +90,14 @@ struct RecordingView : Nuvo::Keyrun::RunSceneView {
 
 enum class Tiles { Basic, Scene };
 void PrintTo(Tiles tiles, std::ostream* os) { *os << (tiles == Tiles::Basic ? "BasicTiles" : "SceneTiles"); }
+enum class Judging { InFrame, OnArrival };
 
 class ScriptedRunTest : public testsupport::WorldFixture,
-                        public ::testing::WithParamInterface<std::tuple<Tiles, Screen>> {
+                        public ::testing::WithParamInterface<std::tuple<Tiles, Screen, Judging>> {
 protected:
     Tiles Kind() const { return std::get<0>(GetParam()); }
     engine::Vec2 ScreenPixels() const { return std::get<1>(GetParam()).pixels; }
+    bool OnArrival() const { return std::get<2>(GetParam()) == Judging::OnArrival; }
 
     void SetUp() override {
         WorldFixture::SetUp();
@@ -180,6 +184,7 @@ protected:
         game->PrepareNewGame();
         field->SetGameStarted(true);  // the play screen does this once the run is ready
         player = std::make_unique<testsupport::ScriptedPlayer>(*field, ScreenPixels(), game);
+        player->SetJudgeOnArrival(OnArrival());
         if (Kind() == Tiles::Scene) {
             ASSERT_TRUE(field->PhysicsJudging());
             for (auto* t : field->ActiveTiles()) ASSERT_NE(t->AsNoteSimple(), nullptr);
@@ -593,13 +598,46 @@ TEST_P(ScriptedRunTest, ListenModePlaysTheWholeSongByItself) {
     EXPECT_TRUE(cues.empty()) << "no start note and no game-over note";
 }
 
+TEST_P(ScriptedRunTest, FingerLandingLateInTheWaitIsJudgedWhereTheFieldThenStands) {
+    if (!OnArrival()) GTEST_SKIP() << "only a finger judged as it arrives sees the field between frames";
+    ASSERT_NO_FATAL_FAILURE(Load("jingle_bells"));
+    ASSERT_TRUE(player->WaitStartPressable(120));
+    ASSERT_TRUE(player->TapStart());
+    ASSERT_NE(player->PressNextAt(400), nullptr);
+    PlayfieldTile* next = player->NextTile();
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(player->WaitTileAt(*next, 500));
+    // 15 ms after the frame the field has moved on; the finger lands 40% of that below the bottom of the
+    // tile's touch box as the last frame left it, so on the tile where it stands now.
+    const double late = 0.015;
+    const float moved = game->currentRunSpeed * static_cast<float>(late) / InGameUIController::scale;
+    ASSERT_GT(moved, 5.f) << game->currentRunSpeed;
+    const float x = next->X() + 136;
+    float boxBottom = next->Y() + 240;
+    while (next->HitTest(x, boxBottom - 1)) boxBottom -= 1;
+    const float y = boxBottom - 0.4f * moved;
+    ASSERT_FALSE(next->HitTest(x, y));
+    ASSERT_TRUE(next->HitTest(x, y + moved));
+    Clock().Advance(late);
+    const std::size_t before = played.size();
+    player->Down(player->FieldToScreen({x, y}));
+    ASSERT_EQ(played.size(), before + 1) << "its notes are asked for at once, before any frame";
+    EXPECT_TRUE(next->GetFinish());
+    EXPECT_EQ(NoteIds(played.back()), NoteIds(next->Data()));
+    player->Frames(2);
+    EXPECT_EQ(played.size(), before + 1) << "the frames do not judge it again";
+    EXPECT_EQ(game->CurrentGameState(), State::Playing);
+}
+
 INSTANTIATE_TEST_SUITE_P(TileKinds, ScriptedRunTest,
                          ::testing::Combine(::testing::Values(Tiles::Basic, Tiles::Scene),
-                                            ::testing::ValuesIn(SCREENS)),
-                         [](const ::testing::TestParamInfo<std::tuple<Tiles, Screen>>& info) {
+                                            ::testing::ValuesIn(SCREENS),
+                                            ::testing::Values(Judging::InFrame, Judging::OnArrival)),
+                         [](const ::testing::TestParamInfo<std::tuple<Tiles, Screen, Judging>>& info) {
                              return std::string(std::get<0>(info.param) == Tiles::Basic ? "BasicTiles_"
                                                                                          : "SceneTiles_") +
-                                    std::get<1>(info.param).name;
+                                    std::get<1>(info.param).name +
+                                    (std::get<2>(info.param) == Judging::OnArrival ? "_OnArrival" : "");
                          });
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -268,4 +270,127 @@ TEST_F(InputTest, ResetClearsTouchesAndQueue) {
     Fresh();
     RunFrames(1);
     EXPECT_EQ(Input::TouchCount(), 0);
+}
+
+// Touch-downs handed over between frames: which are offered, what the listener sees, and how the next
+// frame shows them.
+TEST_F(InputTest, TouchDownsBetweenFramesGoToTheListenerOnce) {
+    struct Case {
+        const char* name;
+        std::function<void()> beforeFrame;  // the frame before the events
+        std::function<void()> events;       // arriving between frames
+        std::string offered;                // fingers the listener saw, e.g. "1 2"
+        std::string nextFrame;              // the next frame's touches, "id:Phase" with "*" when taken early
+    };
+    const std::vector<Case> cases = {
+        {"a new finger", {}, [] { Begin(1); }, "1", "1:Began*"},
+        {"two new fingers, in order", {}, [] { Begin(2), Begin(1); }, "2 1", "2:Began* 1:Began*"},
+        {"one finger lifted, another going down", [] { Begin(1); }, [] { End(1), Begin(3); },
+         "3", "1:Ended 3:Began*"},
+        {"a held finger's second press is a move, not offered", [] { Begin(1); }, [] { Begin(1, 60); }, "",
+         "1:Moved"},
+        {"a press queued behind its own finger's release waits for the frames", [] { Begin(1); },
+         [] { End(1), Begin(1); }, "", "1:Ended"},
+        {"moves and releases are not offered", [] { Begin(1); }, [] { Move(1, 40), End(1); }, "", "1:Ended"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        std::string offered;
+        Input::AddTouchDownListener([&](const engine::Touch& t, double) {
+            if (!offered.empty()) offered += ' ';
+            offered += std::to_string(t.fingerId);
+            EXPECT_EQ(t.phase, TouchPhase::Began);
+            return true;
+        });
+        if (c.beforeFrame) c.beforeFrame();
+        RunFrames(1);
+        offered.clear();
+        c.events();
+        Input::PollBetweenFrames();
+        Input::PollBetweenFrames();  // nothing is offered twice
+        EXPECT_EQ(offered, c.offered);
+        RunFrames(1);
+        std::string shown;
+        for (const auto& t : Input::Touches()) {
+            if (!shown.empty()) shown += ' ';
+            shown += std::to_string(t.fingerId) + ":" + engine::TouchPhaseName(t.phase) + (t.takenEarly ? "*" : "");
+        }
+        EXPECT_EQ(shown, c.nextFrame);
+        RunFrames(1);
+        for (const auto& t : Input::Touches()) EXPECT_FALSE(t.takenEarly) << "only its first frame is marked";
+    }
+}
+
+TEST_F(InputTest, TouchDownListenersInOrderWithTheTimeSinceTheFrame) {
+    std::vector<std::string> calls;
+    double seen = -1;
+    const int first = Input::AddTouchDownListener([&](const engine::Touch&, double seconds) {
+        calls.push_back("first");
+        seen = seconds;
+        return false;
+    });
+    Input::AddTouchDownListener([&](const engine::Touch& t, double) {
+        calls.push_back("second");
+        return t.position.x > 50;  // takes only the right half
+    });
+    EXPECT_TRUE(Input::HasTouchDownListeners());
+    RunFrames(1);
+    Clock().Advance(0.004);  // 4 ms into the wait for the next frame
+    Begin(1, 10);
+    Begin(2, 80);
+    Input::PollBetweenFrames();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "first", "second"}));
+    EXPECT_NEAR(seen, 0.004, 1e-9);
+    RunFrames(1);
+    ASSERT_EQ(Input::TouchCount(), 2);
+    EXPECT_FALSE(Input::GetTouch(0).takenEarly) << "nobody took the left one";
+    EXPECT_TRUE(Input::GetTouch(1).takenEarly);
+
+    Input::RemoveTouchDownListener(first);
+    calls.clear();
+    Begin(3, 90);
+    Input::PollBetweenFrames();
+    EXPECT_EQ(calls, (std::vector<std::string>{"second"}));
+}
+
+TEST_F(InputTest, BetweenFramesOnlyTheInputPumpRuns) {
+    int framePumps = 0, inputPumps = 0;
+    Input::SetEventPump([&] { ++framePumps; });
+    Input::SetInputPump([&] {
+        ++inputPumps;
+        Begin(5);  // what the window's input pump would queue
+    });
+    bool taken = false;
+    Input::AddTouchDownListener([&](const engine::Touch& t, double) { return taken = t.fingerId == 5; });
+    Input::PollBetweenFrames();
+    EXPECT_EQ(inputPumps, 1);
+    EXPECT_EQ(framePumps, 0);
+    EXPECT_TRUE(taken);
+    Input::SetInputPump({});
+    RunFrames(1);
+    EXPECT_EQ(framePumps, 1);
+    EXPECT_EQ(Phases(), "5:Began");
+}
+
+TEST_F(InputTest, FrameLoopReadsTouchDownsWhileItWaits) {
+    // Real time: the loop's wait between frames, with a touch arriving 5 ms into a 40 ms wait.
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::duration> handed;
+    bool sent = false;
+    Input::SetInputPump([&] {
+        if (!sent && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(5)) {
+            sent = true;
+            Begin(1);
+        }
+    });
+    Input::AddTouchDownListener([&](const engine::Touch&, double) {
+        handed = std::chrono::steady_clock::now() - start;
+        return true;
+    });
+    engine::Engine::WaitForNextFrame(start + std::chrono::milliseconds(40));
+    ASSERT_TRUE(handed.has_value());
+    EXPECT_LT(*handed, std::chrono::milliseconds(30)) << "handed over during the wait, not after it";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
+    Input::SetInputPump({});
 }

@@ -263,3 +263,31 @@ TEST_F(MixerTest, NullOrEmptyClipGivesNoVoice) {
 }
 
 }  // namespace
+
+TEST_F(MixerTest, VoicesTellTheFrameTheyStartedOnAndWhenThatFrameLeftTheMixer) {
+    Render(1000);
+    const VoiceId now = mixer.Play(Constant(0.5f, 48000));
+    const VoiceId later = mixer.Play(Constant(0.5f, 48000), {.delayFrames = 300});
+    EXPECT_EQ(mixer.StartFrame(now), -1) << "scheduled";
+    const auto before = std::chrono::steady_clock::now();
+    Render(512);
+    const auto after = std::chrono::steady_clock::now();
+    // Started at the next buffer, and 300 frames later (the second buffer, 44 frames in).
+    EXPECT_EQ(mixer.StartFrame(now), 1000);
+    EXPECT_EQ(mixer.StartFrame(later), 1300);
+    EXPECT_EQ(mixer.StartFrame(VoiceId{}), -1);
+
+    const auto first = mixer.OutputTime(1000);
+    const auto inSecond = mixer.OutputTime(1300);
+    const auto secondStart = mixer.OutputTime(1256);
+    ASSERT_TRUE(first && inSecond && secondStart);
+    EXPECT_GE(*first, before);
+    EXPECT_LE(*first, after);
+    EXPECT_GE(*secondStart, *first) << "buffers leave in order";
+    EXPECT_NEAR(std::chrono::duration<double>(*inSecond - *secondStart).count(), 44.0 / 48000, 1e-6)
+        << "plus the frame's offset in its buffer";
+    EXPECT_FALSE(mixer.OutputTime(1512).has_value()) << "not mixed yet";
+    Render(256 * (Mixer::RECENT_BUFFERS + 1));
+    EXPECT_FALSE(mixer.OutputTime(1000).has_value()) << "only the recent buffers are kept";
+    EXPECT_TRUE(mixer.OutputTime(mixer.FramesMixed() - 1).has_value());
+}
