@@ -263,7 +263,7 @@ private:
             return false;
         }
         // A steady speed throughout: 2400 playfield units (five rows) a second.
-        game_->currentRunSpeed = FIELD_SPEED * InGameUIController::scale;
+        game_->currentRunSpeed = FIELD_SPEED * InGameUIController::WorldScale();
         Resolve();
         if (Done()) return false;
         if (tap_) {
@@ -317,7 +317,7 @@ private:
         const float upp = InGameUIController::FIELD_WIDTH / Screen().x;
         const float visible = Screen().y * upp;
         const float bottom = field_->GetBottomPosition();
-        const float speed = game_->currentRunSpeed / InGameUIController::scale;  // playfield units a second
+        const float speed = game_->currentRunSpeed / InGameUIController::WorldScale();  // playfield units a second
         const float height = point->y - bottom;
         if (height > visible * 0.7f) return;  // not yet in reach (the top holds the score)
         const double room = std::max(0.0, (height - 150.0) / std::max(1.f, speed));

@@ -437,11 +437,6 @@ void KeyrunGamePlay::OnEnable() {
     });
 }
 
-void KeyrunGamePlay::OnDisable() {
-    engine::Input::RemoveTouchDownListener(touchDownListener_);
-    touchDownListener_ = 0;
-}
-
 bool KeyrunGamePlay::TakeTouchDown(const engine::Touch& touch, double seconds) {
     if (!playfield_) return false;
     const bool moving = currentState == GameState::Playing || currentState == GameState::AutoPlay;
@@ -472,7 +467,11 @@ void KeyrunGamePlay::OnApplicationPause(bool paused) {
         currentState = pausedFrom_;
 }
 
-void KeyrunGamePlay::OnDisable() { AbandonRun(); }
+void KeyrunGamePlay::OnDisable() {
+    engine::Input::RemoveTouchDownListener(touchDownListener_);
+    touchDownListener_ = 0;
+    AbandonRun();
+}
 
 void KeyrunGamePlay::AbandonRun() {
     rampTask_.Kill();

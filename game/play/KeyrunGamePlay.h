@@ -182,8 +182,8 @@ public:
     void AbandonRun();
 
     void Update() override;
+    // Enabled, it takes touch-downs between frames (Input::AddTouchDownListener).
     void OnEnable() override;
-    void OnDisable() override;
     // A finger going down between frames, `seconds` after the current frame began: the playfield judges
     // it at once with the field moved on to that moment (while the run moves). True when it did.
     bool TakeTouchDown(const engine::Touch& touch, double seconds);

@@ -382,7 +382,7 @@ TEST_F(InGameUIControllerTest, TouchDownBetweenFramesIsJudgedWhereTheFieldStands
     down.fingerId = 2;
     down.phase = TouchPhase::Began;
     down.position = Screen(first->X() + 136, first->Y() - 100);
-    ASSERT_TRUE(field->JudgeTouchDownNow(down, 200 * InGameUIController::scale));
+    ASSERT_TRUE(field->JudgeTouchDownNow(down, 200 * InGameUIController::WorldScale()));
     EXPECT_TRUE(first->GetFinish()) << "at the touch's own time the tile lay under the finger";
     EXPECT_EQ(run.score, 1);
     EXPECT_FLOAT_EQ(field->CameraY(), cameraAtFrame) << "the frames' scroll goes on from where it was";

@@ -610,7 +610,7 @@ TEST_P(ScriptedRunTest, FingerLandingLateInTheWaitIsJudgedWhereTheFieldThenStand
     // 15 ms after the frame the field has moved on; the finger lands 40% of that below the bottom of the
     // tile's touch box as the last frame left it, so on the tile where it stands now.
     const double late = 0.015;
-    const float moved = game->currentRunSpeed * static_cast<float>(late) / InGameUIController::scale;
+    const float moved = game->currentRunSpeed * static_cast<float>(late) / InGameUIController::WorldScale();
     ASSERT_GT(moved, 5.f) << game->currentRunSpeed;
     const float x = next->X() + 136;
     float boxBottom = next->Y() + 240;
