@@ -33,6 +33,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Resources.h"
 #include "platform/ui/Widget.h"
+#include "tools/KeyrunApp.h"
 
 namespace benchapp {
 
@@ -89,9 +90,8 @@ inline void PrepareGame() {
     engine::Resources::SetSearchPaths({engine::Paths::AssetsPath(), engine::Paths::GeneratedAssetsPath()});
     engine::Prefs::SetString(Nuvo::Keyrun::GameConsts::KEY_DAILY_REWARD,
                              Nuvo::Keyrun::HomeSceneController::DailyRewardText(engine::DateTime::Now(), 0));
-    Nuvo::Keyrun::RegisterGameScenes();
+    KeyrunApp::RegisterAll();
     Nuvo::Keyrun::MainGameSceneController::RegisterScene();
-    Nuvo::Keyrun::InstallFirstScene();
 }
 
 inline ui::SceneNavigator* Navigator() { return ui::SceneNavigator::Instance(); }
