@@ -59,7 +59,8 @@ engine::Routine GhostMoveControll::Wander() {
             Face(180);
         else if (target.x < from.x)
             Face(0);
-        co_await MoveTo(target);
+        // The move runs as its own routine, so the next wait starts with it.
+        StartCoroutine(MoveTo(target));
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// A sprite wandering between marker points: every 5 to 10 s (at random) it turns to face a random
-// marker (180 degrees about the vertical axis when the marker lies to its right, 0 when to its left) and
-// glides there over 3 s. The chain stops while the object is disabled and starts again on enable.
+// A sprite wandering between marker points: every 5 to 10 s (at random, counted from one move's start to
+// the next) it turns to face a random marker (180 degrees about the vertical axis when the marker lies to
+// its right, 0 when to its left) and glides there over 3 s. A wait that ends during a move ends the chain.
+// The chain stops while the object is disabled and starts again on enable.
 #include <functional>
 #include <vector>
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "game/foundation/TrackedBundleVersion.h"
 #include "game/screens/ControllPump.h"
@@ -11,6 +13,7 @@
 #include "game/screens/VersionLabel.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressBar.h"
@@ -161,6 +164,54 @@ TEST_F(MenuDecorationsTest, GhostWaitsTurnsAndGlidesToAMarker) {
     pick = 0;
     Wait(12);
     EXPECT_FLOAT_EQ(sprite.LocalPosition().x, -200);
+}
+
+// Moves start 5 to 10 s apart, counted from one move's start to the next: the 3 s glide does not hold
+// back the next wait.
+TEST_F(MenuDecorationsTest, GhostMovesStartFiveToTenSecondsApart) {
+    struct Case {
+        const char* name;
+        std::function<float(float, float)> range;
+        float lowest, highest;  // the expected gaps between move starts
+    };
+    const Case cases[] = {
+        {"shortest wait", [](float min, float) { return min; }, 5, 5},
+        {"longest wait", [](float, float max) { return max; }, 10, 10},
+        {"random waits", GhostMoveControll::randomRange, 5, 10},
+    };
+    for (const auto& c : cases) {
+        GhostMoveControll::randomRange = c.range;
+        int next = 0;
+        GhostMoveControll::randomIndex = [&next](int n) { return next++ % n; };
+        auto& root = GameObject::Create("Field");
+        auto& a = GameObject::Create("A", &root);
+        a.SetLocalPosition({300, 0, 0});
+        auto& b = GameObject::Create("B", &root);
+        b.SetLocalPosition({-300, 0, 0});
+        auto& sprite = GameObject::Create("Ghost", &root);
+        sprite.SetActive(false);
+        auto& ghost = sprite.AddComponent<GhostMoveControll>();
+        ghost.dotMoves = {engine::Ref<GameObject>(&a), engine::Ref<GameObject>(&b)};
+        sprite.SetActive(true);
+
+        std::vector<double> starts;
+        bool moving = false;
+        const double begin = engine::Time::TimeSeconds();
+        while (engine::Time::TimeSeconds() - begin < 120) {
+            RunFrames(1);
+            if (ghost.onMove && !moving) starts.push_back(engine::Time::TimeSeconds() - begin);
+            moving = ghost.onMove;
+        }
+        ASSERT_GE(starts.size(), 11u) << c.name;
+        EXPECT_NEAR(starts[0], c.lowest, c.highest - c.lowest + 0.05) << c.name;
+        for (size_t i = 1; i < starts.size(); ++i) {
+            const double gap = starts[i] - starts[i - 1];
+            EXPECT_GE(gap, c.lowest - 0.05) << c.name << " move " << i;
+            EXPECT_LE(gap, c.highest + 0.05) << c.name << " move " << i;
+        }
+        GameObject::Destroy(root);
+        RunFrames(1);
+    }
 }
 
 TEST_F(MenuDecorationsTest, HidesObjectsOnlyOnTheListedPlatforms) {
