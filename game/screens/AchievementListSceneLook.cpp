@@ -9,7 +9,7 @@
 #include "game/screens/AchievementItemView.h"
 #include "game/screens/AchievementListSceneController.h"
 #include "game/screens/AchievementListView.h"
-#include "game/screens/GradientImage.h"
+#include "game/screens/ListLook.h"
 #include "game/screens/MenuIcon.h"
 #include "game/screens/RewardDetailView.h"
 #include "platform/engine/anim/AnimationClip.h"
@@ -33,8 +33,6 @@ using Controller = AchievementListSceneController;
 
 const Color INK = Color::FromBytes(14, 16, 34);
 const Color MUTED = Color::FromBytes(98, 100, 140);
-const Color SKY_TOP = Color::FromBytes(24, 26, 60);
-const Color SKY_BOTTOM = Color::FromBytes(64, 34, 100);
 const Color CYAN = Color::FromBytes(72, 220, 255);
 const Color VIOLET = Color::FromBytes(150, 110, 255);
 const Color CARD = Color::FromBytes(255, 255, 255);
@@ -164,6 +162,7 @@ AchievementListView& BuildList(GameObject& root, const std::string& name, Achiev
     scroll.Stretch(0, 0, 0, LIST_TOP);
     auto& list = ScreenLook::RecycledRows(rows, ROW_PITCH, PREMADE_ROWS, BuildRow);
     list.SetEndSpace(ScreenLook::TAB_BAR_CLEARANCE);
+    ListLook::ParallaxScrollBar(scroll);
 
     auto& view = viewport.AddComponent<AchievementListView>();
     view.itemListContainer = &list;
@@ -180,9 +179,9 @@ AchievementListView& BuildList(GameObject& root, const std::string& name, Achiev
 ui::SceneController* AchievementListSceneController::BuildScene(GameObject& layer) {
     auto& root = GameObject::Create(ProjectConstants::SceneNames::GetSceneName(Scenes::AchievementListUI), &layer);
     root.SetActive(false);  // enabled by the navigator once everything is in place
-    auto& backdrop = root.AddComponent<GradientImage>();
-    backdrop.Stretch();
-    backdrop.SetGradient(SKY_TOP, SKY_BOTTOM);
+    auto& widget = root.AddComponent<ui::Widget>();  // transparent: the menu layer's night sky shows through
+    widget.Stretch();
+    widget.SetRaycastTarget(false);
     auto& screen = root.AddComponent<AchievementListSceneController>();
     auto& animator = root.AddComponent<engine::Animator>();
     animator.SetController(TabController());

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "game/play/HudGlyphMark.h"
-#include "game/screens/GradientImage.h"
+#include "game/screens/HideObjectInPlatform.h"
 #include "game/screens/HomeSceneController.h"
 #include "game/screens/LastPlayItem.h"
 #include "game/screens/ListLook.h"
 #include "game/screens/MenuLook.h"
 #include "game/screens/SongItemView.h"
+#include "game/screens/StartBanner.h"
 #include "platform/engine/anim/AnimationClip.h"
 #include "platform/engine/anim/AnimatorController.h"
 #include "platform/ui/Button.h"
@@ -29,8 +30,6 @@ using namespace MenuLook;
 using ScreenLook::Group;
 using ScreenLook::Keyed;
 
-const Color SKY_TOP = Color::FromBytes(24, 26, 60);
-const Color SKY_BOTTOM = Color::FromBytes(64, 34, 100);
 const Color DEEP_VIOLET = Color::FromBytes(108, 70, 206);
 
 constexpr float ROW_WIDTH = 960;
@@ -88,7 +87,8 @@ LastPlayItem& BuildLastPlayed(GameObject& root, HomeSceneController& home) {
     return item;
 }
 
-void BuildTipAndVideo(GameObject& root, HomeSceneController& home) {
+// Returns the diamond video's button object.
+GameObject& BuildTipAndVideo(GameObject& root, HomeSceneController& home) {
     constexpr float belowTop = 548;
     // A bare widget holds the card: a see-through image would pass its alpha on to the texts.
     auto& tip = FromTop(Make<ui::Widget>("Tips", root, {604, 150}, {0, 0}), belowTop, -178);
@@ -117,6 +117,7 @@ void BuildTipAndVideo(GameObject& root, HomeSceneController& home) {
     video.onClick.Add([self] {
         if (auto* controller = self.Get()) controller->ShowRewardVideo();
     });
+    return video.GetGameObject();
 }
 
 std::shared_ptr<const engine::AnimatorController> TabController() {
@@ -126,11 +127,17 @@ std::shared_ptr<const engine::AnimatorController> TabController() {
 }  // namespace
 
 ui::SceneController* HomeSceneController::BuildScene(GameObject& layer) {
-    auto& home = ListLook::TabScreen<HomeSceneController>(layer, SCENE_NAME, SKY_TOP, SKY_BOTTOM, TabController());
+    auto& home = ListLook::TabScreen<HomeSceneController>(layer, SCENE_NAME, TabController());
     GameObject& root = home.GetGameObject();
 
     home.itemLastPlay = &BuildLastPlayed(root, home);
-    BuildTipAndVideo(root, home);
+    GameObject& video = BuildTipAndVideo(root, home);
+    // The diamond video's service is set up with the Android game id only: no button for it on iPhone.
+    auto& hide = root.AddComponent<HideObjectInPlatform>();
+    hide.platformsToHide = {engine::RuntimePlatform::IPhonePlayer};
+    hide.objectsToHide = {engine::Ref<GameObject>(&video)};
+    // The empty banner place at the foot of the start screen.
+    Group("StartBanner", root, {0, 0}, {0, 0}).AddComponent<StartBanner>();
     auto& heading = FromTop(Text("Heading", root, "Hot & New", 54, {940, 80}, {0, 0},
                                  Color::White(), true, engine::HAlign::Left),
                             690, 0);
@@ -142,6 +149,7 @@ ui::SceneController* HomeSceneController::BuildScene(GameObject& layer) {
     auto [scroll, content, contentWidget] = ScreenLook::VerticalScroll(viewport);
     scroll.Stretch(0, 0, 0, LIST_TOP);
     home.songList = &scroll;
+    ListLook::ParallaxScrollBar(scroll);
 
     auto& rows = GameObject::Create("SongTable", &content);
     rows.SetLocalPosition({0, -12, 0});

@@ -4,6 +4,7 @@
 
 #include "game/foundation/ScreenLook.h"
 #include "game/play/HudGlyphMark.h"
+#include "game/screens/ParallaxHelper.h"
 #include "game/screens/SongItemView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -48,6 +49,22 @@ void Padlock(GameObject& parent, Vec2 at) {
 }
 
 }  // namespace
+
+ui::ProgressBar& ParallaxScrollBar(ui::ScrollView& list) {
+    auto& bar = Make<ui::ProgressBar>("ScrollBar", list.GetGameObject(), {8, 0}, {-26, 0});
+    // Along the right edge, from 16 under the list's top to the tab bar's clearance over its bottom.
+    bar.SetAnchors({1, 0}, {1, 1});
+    bar.SetSizeDelta({8, -(ScreenLook::TAB_BAR_CLEARANCE + 16)});
+    bar.SetAnchoredPosition({-26, (ScreenLook::TAB_BAR_CLEARANCE - 16) / 2});
+    bar.SetRaycastTarget(false);
+    bar.SetDirection(ui::ProgressBar::Direction::TopToBottom);
+    bar.SetBackgroundColor(Color(1, 1, 1, 0.06f));
+    auto& thumb = Box("Thumb", bar.GetGameObject(), {0, 0}, {0, 0}, Color(1, 1, 1, 0.34f), 4);
+    bar.SetForeground(&thumb);
+    list.SetScrollBar(&bar);
+    list.GetGameObject().AddComponent<ParallaxHelper>().scrollBarForObject = &bar;
+    return bar;
+}
 
 SongItemView& BuildSongRow(GameObject& parent, const SongRowColors& colors) {
     auto& card = Make<ui::Image>("SongRow", parent, {W, H}, {0, 0});

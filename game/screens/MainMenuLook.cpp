@@ -1,4 +1,4 @@
-// The menu layer's look: the backdrop band of the tab bar, the top bar (level bar, lives with their
+// The menu layer's look: the tab screens' live background (the night sky and the band of the tab bar), the top bar (level bar, lives with their
 // countdown, diamonds, stars and crowns) and the tab bar, with the counters' animations.
 #include <string>
 
@@ -6,6 +6,7 @@
 #include "game/player/PlayerLevelManager.h"
 #include "game/screens/GradientImage.h"
 #include "game/screens/MainMenuController.h"
+#include "game/screens/MenuBackdrop.h"
 #include "game/screens/MenuIcon.h"
 #include "game/screens/MenuLook.h"
 #include "game/screens/PopupButton.h"
@@ -94,12 +95,16 @@ ui::SceneController* MainMenuController::BuildScene(GameObject& layer) {
     root.AddComponent<ui::Widget>().Stretch();
     auto& menu = root.AddComponent<MainMenuController>();
 
-    // --- The band under the tab bar ---
-    auto& band = look::Make<GradientImage>("LiveBG", root, {0, 360}, {0, 0});
+    // --- The live background of the tab screens: the night sky behind them, the band under the tab bar ---
+    auto& live = look::Make<ui::Widget>("LiveBG", root, {0, 0}, {0, 0});
+    live.Stretch();
+    live.SetRaycastTarget(false);
+    menu.liveBG = &live.GetGameObject();
+    MenuBackdrop::Build(live.GetGameObject());
+    auto& band = look::Make<GradientImage>("Band", live.GetGameObject(), {0, 360}, {0, 0});
     band.SetAnchors({0, 0}, {1, 0});
     band.SetPivot({0.5f, 0});
     band.SetGradient(Color(0.05f, 0.03f, 0.14f, 0), Color(0.05f, 0.03f, 0.14f, 0.85f));
-    menu.liveBG = &band.GetGameObject();
 
     // --- Tab bar ---
     auto& bottom = look::Make<ui::Widget>("BottomBar", root, {0, BOTTOM_BAR_HEIGHT}, {0, 0});

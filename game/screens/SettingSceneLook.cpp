@@ -3,7 +3,6 @@
 #include <string>
 
 #include "game/play/HudGlyph.h"
-#include "game/screens/GradientImage.h"
 #include "game/screens/ListLook.h"
 #include "game/screens/MenuLook.h"
 #include "game/screens/RateButton.h"
@@ -27,8 +26,6 @@ using engine::GameObject;
 using engine::Vec2;
 namespace look = MenuLook;
 
-const Color SKY_TOP = Color::FromBytes(24, 26, 60);
-const Color SKY_BOTTOM = Color::FromBytes(64, 34, 100);
 const Color TRACK_OFF = Color::FromBytes(206, 204, 226);
 
 constexpr float HEADER = 330;  // the table's top edge below the screen's top
@@ -89,7 +86,7 @@ std::shared_ptr<const engine::AnimatorController> TabController() {
 }  // namespace
 
 ui::SceneController* SettingSceneController::BuildScene(GameObject& layer) {
-    auto& screen = ListLook::TabScreen<SettingSceneController>(layer, SCENE_NAME, SKY_TOP, SKY_BOTTOM, TabController());
+    auto& screen = ListLook::TabScreen<SettingSceneController>(layer, SCENE_NAME, TabController());
     GameObject& root = screen.GetGameObject();
 
     auto& top = look::Make<ui::Widget>("Header", root, {0, HEADER}, {0, 0});

@@ -4,7 +4,6 @@
 
 #include "game/ads/NativeAdsItem.h"
 #include "game/foundation/ScreenLook.h"
-#include "game/screens/GradientImage.h"
 #include "game/screens/ListLook.h"
 #include "game/screens/SongItemView.h"
 #include "game/screens/SongListSceneController.h"
@@ -33,8 +32,6 @@ using ScreenLook::Keyed;
 using ScreenLook::Make;
 using ScreenLook::SOFT_TEXT;
 
-const Color SKY_TOP = Color::FromBytes(24, 26, 60);
-const Color SKY_BOTTOM = Color::FromBytes(64, 34, 100);
 const Color HOT = Color::FromBytes(255, 112, 112);
 const Color GOLD = Color::FromBytes(255, 200, 76);
 const Color AD_CARD = Color::FromBytes(44, 40, 92);
@@ -102,7 +99,7 @@ std::shared_ptr<const engine::AnimatorController> TabController() {
 }  // namespace
 
 ui::SceneController* SongListSceneController::BuildScene(GameObject& layer) {
-    auto& screen = ListLook::TabScreen<SongListSceneController>(layer, SCENE_NAME, SKY_TOP, SKY_BOTTOM, TabController());
+    auto& screen = ListLook::TabScreen<SongListSceneController>(layer, SCENE_NAME, TabController());
     GameObject& root = screen.GetGameObject();
 
     // Header: the title and the song count under the menu layer's top bar; the player's lives and
@@ -130,6 +127,7 @@ ui::SceneController* SongListSceneController::BuildScene(GameObject& layer) {
     scroll.Stretch(0, 0, 0, LIST_TOP);
     auto& list = ScreenLook::RecycledRows(rows, ROW_PITCH, PREMADE_ROWS, BuildRow);
     list.SetEndSpace(ScreenLook::TAB_BAR_CLEARANCE);  // after the spacer's slot
+    ListLook::ParallaxScrollBar(scroll);
 
     auto& view = viewport.AddComponent<SongListView>();
     view.itemScrollList = &list;
