@@ -193,7 +193,7 @@ TEST_F(MenuBackdropTest, TheGhostWandersAndTheStarsDrift) {
     }
     EXPECT_GE(moves, 3);  // a move every 5 to 10 s
     EXPECT_LE(moves, 7);
-    Wait(3.1);  // the last glide ends on a marker
+    ASSERT_TRUE(RunUntil([ghost] { return !ghost->onMove; }, 240));  // a glide ends on a marker
     const engine::Vec3 at = ghost->GetGameObject().LocalPosition();
     bool onMarker = false;
     for (const auto& mark : marks) onMarker |= std::abs(mark.x - at.x) < 0.5f && std::abs(mark.y - at.y) < 0.5f;
