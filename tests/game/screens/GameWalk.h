@@ -24,6 +24,8 @@ class GameWalk : public testsupport::WorldFixture {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
+        BeforeBoot();
+        if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
         ui::Canvas::SetScreenSize(engine::Vec2{1080, 1920});
         engine::Camera::SetScreenSize(engine::Vec2{1080, 1920});
         Nuvo::Keyrun::RegisterGameScenes();
@@ -38,6 +40,9 @@ protected:
         engine::Camera::SetScreenSize(std::nullopt);
         WorldFixture::TearDown();
     }
+
+    // Runs in the clean world before the game boots (an audio output, say).
+    virtual void BeforeBoot() {}
 
     bool ReachHome() {
         return RunUntil([this] { return nav->CurrentScreen() == "HomeUI" && !nav->IsBusy(); }, 6000);
