@@ -161,8 +161,10 @@ ui::SceneController* MainMenuController::BuildScene(GameObject& layer) {
         toggle.onValueChanged.Add([nav](bool on) {
             if (on && nav) nav->OnClick();
         });
-        // A tab whose screen this build lacks is shown but dimmed.
-        if (!ui::SceneNavigator::IsSceneRegistered(ProjectConstants::SceneNames::GetSceneName(tab.scene)))
+        // A tab whose screen this build lacks is shown but dimmed; the online tab stays pressable for its
+        // diamond check and diamond video, though the room itself is not part of this game.
+        if (tab.scene != Scenes::JoinRoom &&
+            !ui::SceneNavigator::IsSceneRegistered(ProjectConstants::SceneNames::GetSceneName(tab.scene)))
             toggle.SetInteractable(false);
         menu.btns.emplace_back(&toggle);
         if (tab.scene == Scenes::JoinRoom) menu.onlineObj = &object;

@@ -18,7 +18,13 @@ struct State {
     double readyAt = 0;
     std::map<std::string, double> reloadAt;  // placements shown, ready again at
     VideoAdService::ShowResult result = VideoAdService::ShowResult::Finished;
-    std::vector<std::pair<VideoAdService::ResultHandler, VideoAdService::ShowResult>> pending;
+    double showSeconds = 0;
+    struct Pending {
+        VideoAdService::ResultHandler handler;
+        VideoAdService::ShowResult result;
+        double due;
+    };
+    std::vector<Pending> pending;
     int shows = 0;
 };
 
@@ -38,10 +44,18 @@ State& S() {
 double Now() { return engine::Time::UnscaledTime(); }
 
 void Update() {
-    auto pending = std::move(S().pending);
-    S().pending.clear();
-    for (auto& [handler, result] : pending)
-        if (handler) handler(result);
+    std::vector<State::Pending> due;
+    auto& pending = S().pending;
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (Now() < it->due) {
+            ++it;
+            continue;
+        }
+        due.push_back(std::move(*it));
+        it = pending.erase(it);
+    }
+    for (auto& answer : due)
+        if (answer.handler) answer.handler(answer.result);
 }
 
 }  // namespace
@@ -69,12 +83,13 @@ bool VideoAdService::Show(const std::string& placement, ResultHandler handler) {
     auto& s = S();
     ++s.shows;
     s.reloadAt[placement] = Now() + s.loadDelay;
-    s.pending.emplace_back(std::move(handler), s.result);
+    s.pending.push_back({std::move(handler), s.result, Now() + s.showSeconds});
     return true;
 }
 
 void VideoAdService::SetResult(ShowResult result) { S().result = result; }
 void VideoAdService::SetLoadDelay(double seconds) { S().loadDelay = std::max(0.0, seconds); }
+void VideoAdService::SetShowDuration(double seconds) { S().showSeconds = std::max(0.0, seconds); }
 int VideoAdService::ShowCount() { return S().shows; }
 
 }  // namespace sdk

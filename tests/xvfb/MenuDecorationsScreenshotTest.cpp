@@ -1,12 +1,13 @@
 // The menu's night sky in a real window: home, the song list at its top (the pump in view) and scrolled
 // down by a finger (the scenery lifted, the pump away), the awards and the settings screen, with a
-// screenshot of each.
+// screenshot of each; and the online tab's diamond check.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "game/play/GameConsts.h"
 #include "game/play/MainGameSceneController.h"
+#include "game/player/ProfileHelper.h"
 #include "game/screens/GameScenes.h"
 #include "game/screens/HomeSceneController.h"
 #include "game/screens/KeyrunSceneManager.h"
@@ -98,6 +99,17 @@ TEST_F(MenuDecorationsScreenshotTest, TheSkyFollowsTheListsBehindEveryTab) {
     Shot("menu_decor_04_awards.png");
     Tab(4, "SettingUI");
     Shot("menu_decor_05_settings.png");
+}
+
+TEST_F(MenuDecorationsScreenshotTest, TheOnlineTabAsksForDiamonds) {
+    auto* profile = Nuvo::Keyrun::ProfileHelper::Instance();
+    profile->SetCurrentDiamond(1);
+    RunFrames(30);
+    Shot("online_01_tabs.png");
+    testsupport::TapCentre(menu->btns[1]->GetGameObject());
+    ASSERT_TRUE(RunUntil([this] { return nav->CurrentPopup() == "MessageInviteFriends" && !nav->IsBusy(); }, 120));
+    RunFrames(30);
+    Shot("online_02_short_of_diamonds.png");
 }
 
 }  // namespace

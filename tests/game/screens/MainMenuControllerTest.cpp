@@ -252,9 +252,9 @@ TEST_F(MainMenuTest, TabsMarkTheScreenAndNavigate) {
         EXPECT_EQ(SceneManager::Instance()->CurrentScene(), Scenes::SongList);
         EXPECT_TRUE(menu->btns[2]->IsOn());
     }
-    // Tabs whose screen this build lacks cannot be pressed (the online room has none).
-    EXPECT_FALSE(menu->btns[1]->Interactable());
-    EXPECT_TRUE(menu->btns[0]->Interactable());
+    // Every tab can be pressed; the online one leads to its diamond check (OnlineTabTest), though the
+    // room has no screen in this build.
+    for (const auto& tab : menu->btns) EXPECT_TRUE(tab->Interactable()) << tab->GetGameObject().Name();
 }
 
 TEST_F(MainMenuTest, OfflineConfigurationHidesTheOnlineTab) {
