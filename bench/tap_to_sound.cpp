@@ -196,6 +196,16 @@ public:
             fps_, sound.count, sound.median, sound.p99, sound.max, sound.stddev, sound.mean, judge.median, judge.p99,
             judge.max, unsounded_, device ? static_cast<long long>(device->LateBuffers()) : -1LL,
             device ? static_cast<long long>(device->BuffersPumped()) : -1LL, seconds, failure_.c_str());
+        if (device) {
+            const auto a = device->Stats();
+            std::printf(
+                "  audio thread %s: %lld buffers of %d frames at %d Hz, late %lld (woke late %lld, waited for the "
+                "mixer's lock %lld, slow mix %lld); longest wake delay %.2f ms, lock wait %.2f ms, mix %.2f ms\n",
+                engine::AudioThreadPriorityName(a.priority),
+                static_cast<long long>(a.buffers), BUFFER_FRAMES, SAMPLE_RATE, static_cast<long long>(a.late),
+                static_cast<long long>(a.lateWoke), static_cast<long long>(a.lateLocked),
+                static_cast<long long>(a.lateMixing), a.longestWakeMs, a.longestLockMs, a.longestMixMs);
+        }
         return failure_.empty() && sound.count > 0 ? 0 : 1;
     }
 

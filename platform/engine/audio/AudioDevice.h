@@ -17,6 +17,17 @@ enum class AudioDeviceKind {
     Sdl,   // the system's sound output (SDL_AUDIODRIVER picks the driver: pulseaudio, alsa, dummy, disk...)
 };
 
+// What an audio thread was granted when it asked for the highest priority.
+enum class AudioThreadPriority {
+    Normal,    // nothing
+    Raised,    // SDL's time-critical priority among ordinary threads (on Linux, nice -20)
+    RealTime,  // real-time round-robin scheduling: ordinary threads never delay it
+};
+// Called on an audio thread: real-time scheduling where the system grants it (through rtkit, or
+// directly for a process allowed to), else SDL's time-critical priority.
+AudioThreadPriority RaiseAudioThreadPriority();
+const char* AudioThreadPriorityName(AudioThreadPriority priority);
+
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
@@ -28,6 +39,8 @@ public:
     // Stops and resumes pulling the mix (the app going to the background).
     virtual void SetPaused(bool paused) = 0;
     virtual bool Paused() const = 0;
+    // What the thread that pulls the mix was granted (Normal without one, or before its first buffer).
+    virtual AudioThreadPriority ThreadPriority() const = 0;
 };
 
 }  // namespace engine

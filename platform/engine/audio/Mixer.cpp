@@ -384,11 +384,14 @@ void Mixer::RenderVoice(Voice& v, float* out, int frames) {
     }
 }
 
-void Mixer::Mix(float* out, int frames) {
+void Mixer::Mix(float* out, int frames, std::chrono::steady_clock::duration* lockWait) {
+    if (lockWait) *lockWait = {};
     if (frames <= 0) return;
     const auto begun = std::chrono::steady_clock::now();
     std::memset(out, 0, sizeof(float) * size_t(frames) * CHANNELS);
+    const auto asked = lockWait ? std::chrono::steady_clock::now() : begun;
     std::lock_guard lock(mutex_);
+    if (lockWait) *lockWait = std::chrono::steady_clock::now() - asked;
     mixStart_ = framesMixed_.load(std::memory_order_relaxed);
     recent_[nextRecent_] = {mixStart_, frames, begun};
     nextRecent_ = (nextRecent_ + 1) % recent_.size();

@@ -108,8 +108,9 @@ public:
     static constexpr int RECENT_BUFFERS = 256;
     std::optional<std::chrono::steady_clock::time_point> OutputTime(int64_t frame) const;
 
-    // Audio thread: writes `frames` frames of interleaved stereo to out.
-    void Mix(float* out, int frames);
+    // Audio thread: writes `frames` frames of interleaved stereo to out. With `lockWait`, also how long
+    // the call waited for the main thread to release the mixer.
+    void Mix(float* out, int frames, std::chrono::steady_clock::duration* lockWait = nullptr);
 
 private:
     struct Voice;

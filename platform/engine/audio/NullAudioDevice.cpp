@@ -1,7 +1,5 @@
 #include "platform/engine/audio/NullAudioDevice.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 
@@ -47,12 +45,30 @@ void NullAudioDevice::SetPaused(bool paused) {
     wake_.notify_all();
 }
 
+NullAudioDevice::PumpStats NullAudioDevice::Stats() const {
+    PumpStats s;
+    s.buffers = pumped_.load();
+    s.late = late_.load();
+    s.lateWoke = lateWoke_.load();
+    s.lateLocked = lateLocked_.load();
+    s.lateMixing = lateMixing_.load();
+    s.longestWakeMs = double(longestWakeNs_.load()) / 1e6;
+    s.longestLockMs = double(longestLockNs_.load()) / 1e6;
+    s.longestMixMs = double(longestMixNs_.load()) / 1e6;
+    s.priority = priority_.load();
+    return s;
+}
+
 void NullAudioDevice::Pump() {
     using Clock = std::chrono::steady_clock;
-    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
+    priority_ = RaiseAudioThreadPriority();
     std::vector<float> buffer(size_t(format_.bufferFrames) * Mixer::CHANNELS);
     const auto period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(double(format_.bufferFrames) / format_.sampleRate));
+    auto keepLongest = [](std::atomic<int64_t>& longest, Clock::duration d) {
+        const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
+        if (ns > longest.load(std::memory_order_relaxed)) longest.store(ns, std::memory_order_relaxed);
+    };
     auto next = Clock::now();
     std::unique_lock lock(wakeMutex_);
     while (!quit_) {
@@ -63,9 +79,21 @@ void NullAudioDevice::Pump() {
         }
         if (wake_.wait_until(lock, next, [this] { return quit_ || paused_; })) continue;
         lock.unlock();
-        mixer_.Mix(buffer.data(), format_.bufferFrames);
+        const auto woke = Clock::now();
+        Clock::duration lockWait{};
+        mixer_.Mix(buffer.data(), format_.bufferFrames, &lockWait);
+        const auto done = Clock::now();
         ++pumped_;
-        if (Clock::now() > next + period) ++late_;
+        const auto wake = woke - next, mixing = done - woke - lockWait;
+        keepLongest(longestWakeNs_, wake);
+        keepLongest(longestLockNs_, lockWait);
+        keepLongest(longestMixNs_, mixing);
+        if (done > next + period) {
+            ++late_;
+            if (wake >= lockWait && wake >= mixing) ++lateWoke_;
+            else if (lockWait >= mixing) ++lateLocked_;
+            else ++lateMixing_;
+        }
         lock.lock();
         next += period;
         // After a stall, carry on from now rather than racing to catch up.

@@ -58,6 +58,11 @@ void SdlAudioDevice::SetPaused(bool paused) {
 
 void SdlAudioDevice::Callback(void* self, uint8_t* stream, int bytes) {
     auto* device = static_cast<SdlAudioDevice*>(self);
+    // SDL's thread raised itself to its time-critical priority; real-time where the system allows.
+    if (!device->raised_) {
+        device->priority_ = RaiseAudioThreadPriority();
+        device->raised_ = true;
+    }
     const int frameBytes = int(sizeof(float)) * Mixer::CHANNELS;
     const int frames = bytes / frameBytes;
     device->mixer_.Mix(reinterpret_cast<float*>(stream), frames);

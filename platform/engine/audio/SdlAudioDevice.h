@@ -2,6 +2,7 @@
 // The sound card through SDL: float32 stereo, the rate and buffer asked for when the device allows
 // (48000 Hz and 256 frames by default), otherwise what it gives. SDL's audio thread pulls the mix.
 // SDL_AUDIODRIVER chooses the driver; "disk" writes the raw output to SDL_DISKAUDIOFILE.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@ public:
     const std::string& Driver() const { return driver_; }
     void SetPaused(bool paused) override;
     bool Paused() const override { return paused_; }
+    AudioThreadPriority ThreadPriority() const override { return priority_.load(); }
 
 private:
     explicit SdlAudioDevice(Mixer& mixer) : mixer_(mixer) {}
@@ -35,6 +37,8 @@ private:
     AudioFormat format_;
     std::string driver_;
     bool paused_ = false;
+    bool raised_ = false;  // audio thread only
+    std::atomic<AudioThreadPriority> priority_{AudioThreadPriority::Normal};
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/engine/audio/Audio.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,11 @@
 #include <fstream>
 #include <optional>
 #include <thread>
+
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#endif
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
@@ -112,6 +118,50 @@ TEST_F(AudioTest, DiskDriverWritesTheMixToAFile) {
     EXPECT_NEAR((crossings.back() - crossings.front()) / double(crossings.size() - 1), 48.0, 0.01);
     EXPECT_NEAR(*std::max_element(left.begin(), left.end()), 0.5f, 1e-3f);
     std::filesystem::remove_all(dir);
+}
+
+// What a thread of this process may be given: real-time round robin where the system allows it, else
+// SDL's time-critical priority when that is allowed.
+AudioThreadPriority Grantable() {
+#ifdef __linux__
+    bool realTime = false;
+    std::thread([&] {
+        sched_param param{};
+        param.sched_priority = 1;
+        realTime = pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0;
+    }).join();
+    if (realTime) return AudioThreadPriority::RealTime;
+#endif
+    bool raised = false;
+    std::thread([&] { raised = SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL) == 0; }).join();
+    return raised ? AudioThreadPriority::Raised : AudioThreadPriority::Normal;
+}
+
+TEST_F(AudioTest, TheThreadPullingTheMixRunsAtTheHighestPriorityTheSystemGrants) {
+    const AudioThreadPriority grantable = Grantable();
+    const struct {
+        const char* name;
+        AudioDeviceKind kind;
+        const char* driver;
+    } devices[] = {
+        {"null, real time", AudioDeviceKind::Null, nullptr},
+        {"sdl/dummy", AudioDeviceKind::Sdl, "dummy"},
+    };
+    for (const auto& d : devices) {
+        SCOPED_TRACE(d.name);
+        std::optional<ScopedEnv> driver;
+        if (d.driver) driver.emplace("SDL_AUDIODRIVER", d.driver);
+        ASSERT_TRUE(Audio::Init(d.kind, AudioFormat{}, /*realTime=*/true));
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (Audio::Device().ThreadPriority() == AudioThreadPriority::Normal &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(2ms);
+        EXPECT_EQ(Audio::Device().ThreadPriority(), grantable) << AudioThreadPriorityName(grantable);
+        Audio::Shutdown();
+    }
+    // Rendering on demand has no thread of its own.
+    ASSERT_TRUE(Audio::Init(AudioDeviceKind::Null));
+    EXPECT_EQ(Audio::Device().ThreadPriority(), AudioThreadPriority::Normal);
 }
 
 }  // namespace
