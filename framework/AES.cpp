@@ -49,6 +49,18 @@ std::string AES::Decrypt(std::string_view text) {
         VtDebug::LogError(TAG, "Decrypt Error: str is NullOrEmpty");
         return std::string();
     }
+    std::string why;
+    if (auto plain = TryDecrypt(text, why)) return *std::move(plain);
+    // The text may be a secret that failed to decipher (a wrong key): its size only.
+    VtDebug::LogError(TAG, "Decrypt str: (" + std::to_string(text.size()) + " bytes), Exception: " + why);
+    return std::string(text);
+}
+
+std::optional<std::string> AES::TryDecrypt(std::string_view text, std::string& why) {
+    if (text.empty()) {
+        why = "the text is empty";
+        return std::nullopt;
+    }
     try {
         std::string key = CheckedKey();
         std::string plain = Crypto::AesEcbDecrypt(Crypto::Base64Decode(text), key);
@@ -56,9 +68,8 @@ std::string AES::Decrypt(std::string_view text) {
         if (!Crypto::IsUtf8(plain)) throw CryptoError("The deciphered bytes are not UTF-8 text");
         return plain;
     } catch (const std::exception& e) {
-        // The text may be a secret that failed to decipher (a wrong key): its size only.
-        VtDebug::LogError(TAG, "Decrypt str: (" + std::to_string(text.size()) + " bytes), Exception: " + e.what());
-        return std::string(text);
+        why = e.what();
+        return std::nullopt;
     }
 }
 

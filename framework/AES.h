@@ -21,6 +21,9 @@ public:
     static std::optional<std::string> TryEncrypt(std::string_view text);
     // The UTF-8 text of the deciphered Base64 input. The empty text is logged and returned as it is.
     static std::string Decrypt(std::string_view text);
+    // Decrypt for a reader that logs one line of its own: none, with the reason in `why`, where Decrypt
+    // would log and hand the input back.
+    static std::optional<std::string> TryDecrypt(std::string_view text, std::string& why);
     // Whether the text has the form of Base64 (standard alphabet, '=' padding, no white space).
     static bool IsBase64String(std::string_view text);
 

@@ -1,6 +1,5 @@
 #include "framework/FlightHelper.h"
 
-#include <filesystem>
 #include <utility>
 
 #include "framework/AES.h"
@@ -175,34 +174,30 @@ void FlightHelper::LoadFlightData() {
 }
 
 bool FlightHelper::LoadFromCache() {
-    const std::string directory = Paths::FlightCacheDirectory();
-    const std::string path = CachePath();
-    // The cache, then (when it was damaged and put aside) the copy the last write kept.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!FileHelper::IsFileExist(directory, FILE_NAME)) return false;
-        try {
-            auto text = FileHelper::LoadFile(directory, FILE_NAME, false);
-            if (!text) return false;
-            int number = 0;
-            std::string hash;
-            Tables tables = FlightServerResponseParser::ParseFlight(*text, number, hash);
-            flightData_ = std::make_shared<Tables>(std::move(tables));
-            flightNumber_ = number;
-            source_ = Source::Cache;
-            SetLastUpdateHash(hash);
-            return true;
-        } catch (const std::exception& e) {
-            std::error_code ec;
-            bool mainThere = std::filesystem::exists(path, ec);
-            auto aside = engine::SafeFile::KeepAside(mainThere ? path : engine::SafeFile::BackupPath(path));
-            VtDebug::LogError(TAG, std::string("The cached flight is damaged (") + e.what() +
-                                       "); kept aside as " + aside.value_or("(not moved)"));
-            // The hash named the damaged copy: the next download asks for a whole flight.
-            SetLastUpdateHash(std::string());
-            if (!aside) return false;
-        }
-    }
-    return false;
+    // The cache, else the copy the last write kept; a damaged copy is kept aside, with one line.
+    bool damaged = false;
+    auto read = engine::SafeFile::ReadStored(
+        CachePath(), "Flight> The cached flight",
+        [this, &damaged](const std::string& bytes, std::string& why) {
+            try {
+                int number = 0;
+                std::string hash;
+                Tables tables = FlightServerResponseParser::ParseFlight(FileHelper::DecodeText(bytes), number, hash);
+                flightData_ = std::make_shared<Tables>(std::move(tables));
+                flightNumber_ = number;
+                source_ = Source::Cache;
+                SetLastUpdateHash(hash);
+                return true;
+            } catch (const std::exception& e) {
+                why = e.what();
+                damaged = true;
+                return false;
+            }
+        },
+        "using the shipped flight");
+    // The hash named a damaged copy: the next download asks for a whole flight.
+    if (damaged && read == engine::SafeFile::Stored::Lost) SetLastUpdateHash(std::string());
+    return read == engine::SafeFile::Stored::Main || read == engine::SafeFile::Stored::Backup;
 }
 
 void FlightHelper::LoadFromShipped() {

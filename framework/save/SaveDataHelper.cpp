@@ -1,7 +1,6 @@
 #include "framework/save/SaveDataHelper.h"
 
 #include <exception>
-#include <filesystem>
 #include <utility>
 
 #include "framework/AES.h"
@@ -9,10 +8,12 @@
 #include "framework/Events.h"
 #include "framework/FileHelper.h"
 #include "framework/GlobalContext.h"
+#include "framework/Json.h"
 #include "framework/Paths.h"
 #include "framework/VtDebug.h"
 #include "framework/online/VtAuthentication.h"
 #include "framework/online/VtMultiplayer.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/SafeFile.h"
 
 namespace Vantor {
@@ -43,32 +44,38 @@ constexpr const char* NOT_LOGGED_IN_UPLOAD = "Vantor cloud save uploading failed
 void SaveDataHelper::Initialize() {
     saveData_ = LoadDocument();
     lastUpdateTimeBeforeLaunch_ = saveData_->LastUpdateTime();
+    // A write still waiting for the next frame is made when the program quits, not lost with that frame.
+    std::weak_ptr<int> life = life_;
+    engine::Engine::AddQuitHook(TAG, [life] {
+        if (!life.expired() && Exists() && Instance()->isScheduleSaving_) Instance()->SaveImmediate();
+    });
 }
 
 std::shared_ptr<SaveData> SaveDataHelper::LoadDocument() {
-    const std::string path = FilePath();
-    // The file, then (when it was damaged and put aside) the copy the write before it kept.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::optional<std::string> text;
-        bool damaged = false;
-        try {
-            text = FileHelper::LoadFile(Directory(), FILENAME, Cipher());
-        } catch (const FileReadError&) {
-            damaged = true;
-        }
-        if (!damaged) {
-            if (!text) return std::make_shared<SaveData>();
-            auto document = std::make_shared<SaveData>(text);
-            if (!document->WasUnreadable()) return document;
-        }
-        std::error_code ec;
-        const std::string damagedPath =
-            std::filesystem::exists(path, ec) ? path : engine::SafeFile::BackupPath(path);
-        auto kept = engine::SafeFile::KeepAside(damagedPath);
-        VtDebug::LogError(TAG, "The save file is damaged; kept aside as " + kept.value_or("(nothing)"));
-        if (!kept) break;
-    }
-    return std::make_shared<SaveData>();
+    // The file, else the copy the write before it kept; a damaged copy is kept aside, with one line.
+    std::shared_ptr<SaveData> document;
+    engine::SafeFile::ReadStored(
+        FilePath(), TAG,
+        [&document](const std::string& bytes, std::string& why) {
+            std::string text = FileHelper::DecodeText(bytes);
+            if (text.empty()) {
+                why = "empty";
+                return false;
+            }
+            std::string cipherWhy;
+            // A text that does not decipher is read as it stands: one written before the cipher was on.
+            if (Cipher())
+                if (auto plain = AES::TryDecrypt(text, cipherWhy)) text = *std::move(plain);
+            auto json = Json::parse(text, nullptr, false);
+            if (json.is_discarded() || !json.is_object()) {
+                why = cipherWhy.empty() ? "not a JSON object" : "cannot decipher: " + cipherWhy;
+                return false;
+            }
+            document = std::make_shared<SaveData>(std::optional<std::string>(text));
+            return !document->WasUnreadable();
+        },
+        "starting with an empty store");
+    return document ? document : std::make_shared<SaveData>();
 }
 
 void SaveDataHelper::Listed(const std::string& key) {

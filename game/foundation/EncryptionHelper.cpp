@@ -146,12 +146,16 @@ std::optional<std::string> EncryptionHelper::Encrypt(std::string_view dataToEncr
 }
 
 std::optional<std::string> EncryptionHelper::TryDecrypt(std::string_view dataToDecrypt,
-                                                        std::string_view password, std::string_view salt) {
+                                                        std::string_view password, std::string_view salt,
+                                                        std::string* why) {
     try {
         Derived d = Derive(password, salt);
         return Utf16LeToUtf8(Vantor::Crypto::AesCbcDecrypt(dataToDecrypt, d.key, d.iv));
     } catch (const std::exception& e) {
-        LogFailure(e.what());
+        if (why)
+            *why = e.what();
+        else
+            LogFailure(e.what());
         return std::nullopt;
     }
 }

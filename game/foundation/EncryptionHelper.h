@@ -23,9 +23,10 @@ public:
     // bytes, bad padding).
     static std::string Decrypt(std::string_view dataToDecrypt, std::string_view password,
                                std::string_view salt);
-    // As Decrypt, but tells a failure (nothing) from a text that deciphers to empty.
+    // As Decrypt, but tells a failure (nothing) from a text that deciphers to empty. With `why` the failure
+    // is told there instead of the log (a reader that logs one line of its own).
     static std::optional<std::string> TryDecrypt(std::string_view dataToDecrypt, std::string_view password,
-                                                 std::string_view salt);
+                                                 std::string_view salt, std::string* why = nullptr);
 
     // UTF-8 text to UTF-16LE bytes and back; bad sequences become U+FFFD.
     static std::string Utf8ToUtf16Le(std::string_view text);

@@ -1,6 +1,5 @@
 #include "game/foundation/FileUtilities.h"
 
-#include <filesystem>
 #include <system_error>
 
 #include "framework/Crypto.h"
@@ -33,26 +32,30 @@ bool LeavesFolder(std::string_view name) {
     return false;
 }
 
-// Keeps the damaged main file aside, or the backup when the content came from it.
-void KeepAsideDamaged(const std::string& path, std::string_view shownName) {
-    std::error_code ec;
-    bool mainThere = std::filesystem::exists(path, ec);
-    std::string damaged = mainThere ? path : engine::SafeFile::BackupPath(path);
-    auto aside = engine::SafeFile::KeepAside(damaged);
-    engine::Log::Error(std::string(TAG) + "damaged file " + std::string(shownName) +
-                       (mainThere ? "" : " (copy before the last write)") +
-                       (aside ? " kept aside as " + *aside : std::string(" could not be kept aside")));
-}
-
-// Base64 text to bytes; nothing (logged) when it is not Base64.
-std::optional<std::string> FromBase64(std::string_view text) {
+// Base64 text to bytes; nothing (the reason in `why`) when it is not Base64.
+std::optional<std::string> FromBase64(std::string_view text, std::string& why) {
     try {
         return Vantor::Crypto::Base64Decode(text);
     } catch (const std::exception& e) {
-        engine::Log::Warning(std::string("EncryptionHelper> ") + e.what());
+        why = e.what();
         return std::nullopt;
     }
 }
+
+// The plain text of a stored password file, or nothing with the reason.
+std::optional<std::string> Decipher(const std::string& bytes, std::string_view password, std::string_view shownName,
+                                    std::string& why) {
+    std::string text = FileUtilities::ToValidUtf8(bytes);
+    if (password.empty()) return text;
+    std::string reason;
+    std::optional<std::string> plain;
+    if (auto cipher = FromBase64(text, reason))
+        plain = EncryptionHelper::TryDecrypt(*cipher, password, FileUtilities::PASSWORD_SALT, &reason);
+    if (!plain) why = "Can't decrypt file " + std::string(shownName) + ": " + reason;
+    return plain;
+}
+
+constexpr const char* STORED = "FileUtilities";  // starts the line about a damaged file
 
 }  // namespace
 
@@ -112,52 +115,36 @@ std::optional<std::string> FileUtilities::LoadFileWithPassword(std::string_view 
                                                                bool isAbsolutePath) {
     std::string path = Resolve(filePath, isAbsolutePath);
     if (path.empty()) return std::nullopt;
-    // The main file, then (when that one is damaged) the copy before the last write.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        auto bytes = engine::SafeFile::Read(path);
-        if (!bytes) return std::nullopt;
-        std::string text = ToValidUtf8(*bytes);
-        if (password.empty()) return text;
-        std::optional<std::string> plain;
-        if (auto cipher = FromBase64(text))
-            plain = EncryptionHelper::TryDecrypt(*cipher, password, PASSWORD_SALT);
-        if (!plain) {
-            KeepAsideDamaged(path, filePath);
-            continue;
-        }
-        if (plain->empty()) return std::nullopt;
-        return plain;
-    }
-    return std::nullopt;
+    // The main file, then (when that one is damaged) the copy before the last write; one line for a damage.
+    std::optional<std::string> plain;
+    engine::SafeFile::ReadStored(path, STORED, [&](const std::string& bytes, std::string& why) {
+        plain = Decipher(bytes, password, filePath, why);
+        return plain.has_value();
+    });
+    if (plain && plain->empty()) return std::nullopt;
+    return plain;
 }
 
 bool FileUtilities::ReadRecordFile(std::string_view fileName, std::string_view password, bool isAbsolutePath,
-                                   const JsonReader& read) {
+                                   std::string_view whenLost, const JsonReader& read) {
     std::string path = Resolve(fileName, isAbsolutePath);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        auto bytes = path.empty() ? std::nullopt : engine::SafeFile::Read(path);
-        if (!bytes) {
-            if (attempt == 0) engine::Log::Info(std::string(fileName) + " not exist, returning null");
-            return false;
-        }
-        std::string text = ToValidUtf8(*bytes);
-        if (!password.empty()) {
-            std::optional<std::string> plain;
-            if (auto cipher = FromBase64(text))
-                plain = EncryptionHelper::TryDecrypt(*cipher, password, PASSWORD_SALT);
-            if (!plain || plain->empty()) {
-                engine::Log::Warning("Can't decrypt file " + std::string(fileName));
-                KeepAsideDamaged(path, fileName);
-                continue;
-            }
-            text = std::move(*plain);
-        }
-        if (read(text)) return true;
-        engine::Log::Error(std::string(TAG) + "could not read a record from " + std::string(fileName) +
-                           ": not a JSON object");
-        KeepAsideDamaged(path, fileName);
-    }
-    return false;
+    auto stored = path.empty() ? engine::SafeFile::Stored::Missing
+                               : engine::SafeFile::ReadStored(path, STORED,
+                                                              [&](const std::string& bytes, std::string& why) {
+                                                                  auto text = Decipher(bytes, password, fileName, why);
+                                                                  if (!text) return false;
+                                                                  if (text->empty() && !password.empty()) {
+                                                                      why = "Can't decrypt file " + std::string(fileName);
+                                                                      return false;
+                                                                  }
+                                                                  if (read(*text)) return true;
+                                                                  why = "not a JSON object";
+                                                                  return false;
+                                                              },
+                                                              whenLost);
+    if (stored == engine::SafeFile::Stored::Missing)
+        engine::Log::Info(std::string(fileName) + " not exist, returning null");
+    return stored == engine::SafeFile::Stored::Main || stored == engine::SafeFile::Stored::Backup;
 }
 
 std::string FileUtilities::SanitizeFileName(std::string_view fileName) {

@@ -11,10 +11,10 @@
 // ".." part is refused (logged) and means no file, so no name from data can reach outside the folder.
 //
 // Every write goes through engine::SafeFile (temporary file, fsync, rename; the previous content kept as
-// the backup). Reads of records and password files are guarded: a file that does not decode (not a JSON
-// object, not Base64, not decipherable) is logged, kept aside as "<name>.damaged-<time>" and the copy before
-// the last write is tried; when nothing good is left the reader answers nothing and the caller makes
-// defaults. A failed write (a cipher failure, a full disk) leaves the file as it was and answers nothing.
+// the backup). Reads of records and password files are guarded (SafeFile::ReadStored): a file that does not
+// decode (not a JSON object, not Base64, not decipherable) is kept aside as "<name>.damaged-<time>" and the
+// copy before the last write is tried, with one error line "FileUtilities: <path> is damaged ..." for it; when nothing
+// good is left the reader answers nothing and the caller makes defaults. A failed write (a cipher failure, a full disk) leaves the file as it was and answers nothing.
 // Main thread only; every operation is synchronous.
 #include <array>
 #include <functional>
@@ -75,12 +75,14 @@ public:
     }
 
     // A record stored by SerializeObjectToFile, or nothing: a missing file logs "<fileName> not exist,
-    // returning null", an undecipherable one "Can't decrypt file <fileName>".
+    // returning null"; a damaged one is read from its backup as above, and when neither copy reads, the one
+    // line ends with `whenLost`.
     template <class T>
     static std::shared_ptr<T> DeserializeObjectFromFile(std::string_view fileName, std::string_view password,
-                                                        bool isAbsolutePath = false) {
+                                                        bool isAbsolutePath = false,
+                                                        std::string_view whenLost = "starting with defaults") {
         auto record = std::make_shared<T>();
-        bool read = ReadRecordFile(fileName, password, isAbsolutePath, [&record](std::string_view json) {
+        bool read = ReadRecordFile(fileName, password, isAbsolutePath, whenLost, [&record](std::string_view json) {
             T fresh{};
             if (!engine::FromJsonText(json, fresh)) return false;
             *record = std::move(fresh);
@@ -118,6 +120,6 @@ public:
 private:
     using JsonReader = std::function<bool(std::string_view json)>;
     static bool ReadRecordFile(std::string_view fileName, std::string_view password, bool isAbsolutePath,
-                               const JsonReader& read);
+                               std::string_view whenLost, const JsonReader& read);
     static std::string Resolve(std::string_view filePath, bool isAbsolutePath);
 };

@@ -372,10 +372,9 @@ void GameManager::RefreshLocalizationData(const std::function<void()>& onComplet
 
 void GameManager::LoadLocalUserData() {
     // A damaged or empty profile is kept aside (logged) and the copy before the last save is read instead.
-    const std::string& path = FilePath(USER_DATA_FILE);
-    bool stored = FileUtilities::IsFileExist(path, true);
-    auto data = FileUtilities::DeserializeObjectFromFile<UserDataModel>(path, ENCRYPTION_KEY, true);
-    ProfileHelper::Instance()->UseStoredUserData(std::move(data), stored);
+    auto data = FileUtilities::DeserializeObjectFromFile<UserDataModel>(FilePath(USER_DATA_FILE), ENCRYPTION_KEY,
+                                                                        true, "Could not de-serialize user data...");
+    ProfileHelper::Instance()->UseStoredUserData(std::move(data));
 }
 
 void GameManager::SaveUserData(bool) {

@@ -84,12 +84,8 @@ void ProfileHelper::DeserializeUserData(const std::string& json) {
     SetRawUserData(std::move(parsed));
 }
 
-void ProfileHelper::UseStoredUserData(std::shared_ptr<UserDataModel> data, bool stored) {
-    if (!data) {
-        if (stored) engine::Log::Error("Could not de-serialize user data...");
-        data = PrepareNewUserData();
-    }
-    SetRawUserData(std::move(data));
+void ProfileHelper::UseStoredUserData(std::shared_ptr<UserDataModel> data) {
+    SetRawUserData(data ? std::move(data) : PrepareNewUserData());
 }
 
 std::shared_ptr<UserDataModel> ProfileHelper::PrepareNewUserData() {

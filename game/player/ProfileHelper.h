@@ -43,9 +43,9 @@ public:
     void InitializeUserData(const std::function<void(bool)>& onInitializeCompleted);
 
     void DeserializeUserData(const std::string& json);
-    // The profile read from its file, or a new one when there was none (stored: a file was there but
-    // neither it nor its backup could be read; logged).
-    void UseStoredUserData(std::shared_ptr<UserDataModel> data, bool stored);
+    // The profile read from its file, or a new one when there was none (or neither the file nor its backup
+    // could be read; the file layer logged that).
+    void UseStoredUserData(std::shared_ptr<UserDataModel> data);
     std::shared_ptr<UserDataModel> PrepareNewUserData();
     std::shared_ptr<UserDataModel> ParseUserDataModel(const std::string& json);
     std::string SerializedUserData() const;

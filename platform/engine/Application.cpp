@@ -11,17 +11,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <random>
 #include <thread>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Reset.h"
-#include "platform/engine/SafeFile.h"
+#include "platform/engine/StoredId.h"
 #include "platform/engine/Time.h"
 
 extern char** environ;
@@ -68,21 +66,6 @@ AppState& State() {
 
 // Registered at start-up, so even the first ResetWorld of a test program switches the browser off.
 [[maybe_unused]] const bool stateRegistered = (State(), true);
-
-bool IsDeviceId(const std::string& s) {
-    if (s.size() != DEVICE_ID_DIGITS) return false;
-    for (char c : s)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    return true;
-}
-
-std::string NewDeviceId() {
-    std::random_device device;
-    std::uniform_int_distribution<int> digit(0, 15);
-    std::string id;
-    for (size_t i = 0; i < DEVICE_ID_DIGITS; ++i) id += "0123456789abcdef"[digit(device)];
-    return id;
-}
 
 std::string Trimmed(std::string s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
@@ -150,14 +133,7 @@ void Application::SetDebugBuildOverride(std::optional<bool> debugBuild) {
 std::string Application::DeviceUniqueIdentifier() {
     std::lock_guard lock(Mutex());
     auto& s = State();
-    if (!s.deviceId.empty()) return s.deviceId;
-    auto path = (std::filesystem::path(Paths::PersistentDataPath()) / DEVICE_ID_FILE).string();
-    if (auto stored = SafeFile::Read(path)) {
-        if (IsDeviceId(*stored)) return s.deviceId = *stored;
-        Log::Warning("Stored device id is not valid; making a new one");
-    }
-    s.deviceId = NewDeviceId();
-    SafeFile::Write(path, s.deviceId);  // a failed write is logged; the id still serves this run
+    if (s.deviceId.empty()) s.deviceId = StoredId::ReadOrMake(DEVICE_ID_FILE, DEVICE_ID_DIGITS, "Device id");
     return s.deviceId;
 }
 

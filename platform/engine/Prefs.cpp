@@ -143,36 +143,13 @@ void Load(PrefsState& s) {
     s.changes = s.savedChanges = 0;
     s.failedAt.reset();
 
-    std::error_code ec;
-    const bool mainExists = std::filesystem::exists(s.path, ec);
-    std::string why;
-    if (mainExists) {
-        auto text = SafeFile::Read(s.path);
-        if (text) {
-            if (auto values = Parse(*text, why)) {
-                s.values = std::move(*values);
-                return;
-            }
-            auto aside = SafeFile::KeepAside(s.path);
-            Log::Error("Prefs: " + s.path + " is damaged (" + why + "); kept aside as " +
-                       aside.value_or("(could not rename)"));
-        }
-    }
-    // The main file is missing or damaged: the backup holds the previous save.
-    const std::string backup = SafeFile::BackupPath(s.path);
-    auto text = SafeFile::ReadBackup(s.path);
-    if (!text) return;
-    if (auto values = Parse(*text, why)) {
-        s.values = std::move(*values);
-        if (mainExists) {
-            Log::Warning("Prefs: started from the backup of the previous save");
-            s.changes = 1;  // rewrite the main file at the end of the frame
-        }
-        return;
-    }
-    auto aside = SafeFile::KeepAside(backup);
-    Log::Error("Prefs: " + backup + " is damaged (" + why + "); kept aside as " +
-               aside.value_or("(could not rename)") + "; starting empty");
+    // The main file, else the backup of the save before it; a damaged copy is kept aside (one line).
+    auto read = SafeFile::ReadStored(s.path, "Prefs", [&s](const std::string& text, std::string& why) {
+        auto values = Parse(text, why);
+        if (values) s.values = std::move(*values);
+        return values.has_value();
+    }, "starting empty");
+    if (read == SafeFile::Stored::Backup) s.changes = 1;  // rewrite the main file at the end of the frame
 }
 
 bool SaveLocked(PrefsState& s) {

@@ -232,6 +232,8 @@ bool SafeFile::Exists(const std::string& path) {
     return IsRegularFile(path) || IsRegularFile(BackupPath(path));
 }
 
+bool SafeFile::HasBackup(const std::string& path) { return IsRegularFile(BackupPath(path)); }
+
 bool SafeFile::Delete(const std::string& path) {
     std::lock_guard lock(RenameMutex());
     bool ok = true;
@@ -246,19 +248,67 @@ bool SafeFile::Delete(const std::string& path) {
     return ok;
 }
 
-std::optional<std::string> SafeFile::KeepAside(const std::string& path) {
+namespace {
+
+// KeepAside without its line: the new path, or nothing with the reason in `err` (0: no file).
+std::optional<std::string> MoveAside(const std::string& path, int& err) {
     std::lock_guard lock(RenameMutex());
+    err = 0;
     if (!IsPresent(path)) return std::nullopt;
     const std::string base = path + ".damaged-" + TimestampUtc();
     std::string target = base;
     for (int n = 2; IsPresent(target); ++n) target = base + "-" + std::to_string(n);
     if (::rename(path.c_str(), target.c_str()) != 0) {
-        Fail("cannot keep aside", path, errno);
+        err = errno;
         return std::nullopt;
     }
     SyncFolder(FolderOf(path));
-    Log::Warning("SafeFile: kept damaged file " + path + " aside as " + target);
     return target;
+}
+
+}  // namespace
+
+std::optional<std::string> SafeFile::KeepAside(const std::string& path) {
+    int err = 0;
+    auto target = MoveAside(path, err);
+    if (target)
+        Log::Warning("SafeFile: kept damaged file " + path + " aside as " + *target);
+    else if (err != 0)
+        Fail("cannot keep aside", path, err);
+    return target;
+}
+
+SafeFile::Stored SafeFile::ReadStored(const std::string& path, std::string_view what, const StoredCheck& use,
+                                      std::string_view whenLost) {
+    std::string damage;  // what was refused, for the one line
+    for (const std::string& copy : {path, BackupPath(path)}) {
+        int err = 0;
+        auto bytes = ReadWhole(copy, err);
+        if (!bytes && err == ENOENT) continue;
+        std::string why;
+        if (bytes && use(*bytes, why)) {
+            const bool main = copy == path;
+            if (!damage.empty())
+                Log::Error(std::string(what) + ": " + damage + "; read the copy before the last save");
+            return main ? Stored::Main : Stored::Backup;
+        }
+        if (!bytes) why = ErrorText(err);
+        if (why.empty()) why = "not usable";
+        int moveErr = 0;
+        auto aside = MoveAside(copy, moveErr);
+        if (!damage.empty()) damage += "; ";
+        damage += copy + " is damaged (" + why + "), " +
+                  (aside ? "kept aside as " + *aside : "could not be kept aside: " + ErrorText(moveErr));
+    }
+    if (damage.empty()) return Stored::Missing;
+    Log::Error(std::string(what) + ": " + damage + "; " + std::string(whenLost));
+    return Stored::Lost;
+}
+
+bool SafeFile::WriteWithBackup(const std::string& path, std::string_view bytes) {
+    if (!Write(path, bytes)) return false;
+    if (IsRegularFile(BackupPath(path))) return true;
+    return Write(path, bytes);
 }
 
 }  // namespace engine

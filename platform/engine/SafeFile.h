@@ -9,6 +9,7 @@
 //
 // Failures (unwritable folder, full disk, a path that is a folder) answer false or nullopt with an error
 // line in the log; a failed Write leaves the old file and its backup untouched. Thread-safe.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@ public:
 
     // True when Read would find something: the main file or its backup.
     static bool Exists(const std::string& path);
+    static bool HasBackup(const std::string& path);
     // Removes the file, its backup and temporary files left by crashed writes. True when nothing is left.
     static bool Delete(const std::string& path);
 
@@ -37,6 +39,21 @@ public:
     static std::optional<std::string> KeepAside(const std::string& path);
 
     static std::string BackupPath(const std::string& path) { return path + ".bak"; }
+
+    // Checks one copy's bytes: true when the caller can use them, else false with the reason in `why`.
+    using StoredCheck = std::function<bool(const std::string& bytes, std::string& why)>;
+    enum class Stored { Missing, Main, Backup, Lost };
+    // Reads a stored file whose content the caller checks: the main file, else (missing, unreadable or
+    // refused by `use`) its backup. Each refused copy is kept aside as KeepAside does. When a copy was
+    // refused, exactly one error line is logged, beginning with `what`: "<what>: <path> is damaged (<why>),
+    // kept aside as <aside>; read the copy before the last save", or, when no copy was usable, the damaged
+    // copies and then `whenLost`. Answers which copy `use` took, Missing when there was none, Lost when
+    // there were copies and none was usable.
+    static Stored ReadStored(const std::string& path, std::string_view what, const StoredCheck& use,
+                             std::string_view whenLost = "starting with defaults");
+    // Write, and when the file has no backup afterwards (its first write), write again so that one copy
+    // is kept from the start: for files written once and read on every start.
+    static bool WriteWithBackup(const std::string& path, std::string_view bytes);
 };
 
 }  // namespace engine

@@ -431,7 +431,8 @@ TEST_F(FlightHelperTest, ADamagedCacheIsKeptAsideAndTheCopyBeforeItOrTheShippedF
         LogLines().Clear();
 
         EXPECT_EQ(Source(), c.source);
-        EXPECT_TRUE(LogLines().Contains("Flight> The cached flight is damaged"));
+        // One line for the damage, naming each damaged copy.
+        EXPECT_EQ(LogLines().Count("Flight> The cached flight: " + CachePath() + " is damaged"), 1u);
         int aside = 0;
         for (const auto& entry : fs::directory_iterator(DataDir() + "/flight"))
             aside += entry.path().filename().string().find(".damaged-") != std::string::npos;

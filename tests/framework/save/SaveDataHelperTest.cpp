@@ -16,6 +16,7 @@
 #include "framework/Paths.h"
 #include "framework/online/VtAuthentication.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Reset.h"
@@ -166,6 +167,16 @@ TEST_F(SaveDataHelperTest, ADroppedRootStillWritesThePendingSets) {
     EXPECT_FALSE(Store().IsScheduleSaving());
 }
 
+TEST_F(SaveDataHelperTest, ASetInTheLastFrameIsWrittenWhenTheProgramQuits) {
+    StartRoot();
+    RunFrames(1);
+    Store().SetInt("last", 5);
+    ASSERT_TRUE(Store().IsScheduleSaving());
+    engine::Engine::Shutdown();
+    EXPECT_EQ(SaveData(FileText()).GetInt("last", 0), 5);
+    EXPECT_FALSE(Store().IsScheduleSaving());
+}
+
 TEST_F(SaveDataHelperTest, ARootThatRefusesTheWriteTaskNeitherLosesTheSetNorBlocksLaterOnes) {
     StartRoot();
     RunFrames(1);
@@ -211,7 +222,9 @@ TEST_F(SaveDataHelperTest, DamagedFilesAreKeptAsideAndReplaced) {
         for (const auto& p : DamagedCopies()) fs::remove(p);
         WriteFile(text);
         Restart();
+        LogLines().Clear();
         EXPECT_FALSE(Store().HasKey("x"));
+        EXPECT_EQ(LogLines().Count(FilePath()), 1u) << "one line for the damage";
         EXPECT_EQ(Store().Data()->rawData.size(), 0u);
         ASSERT_EQ(DamagedCopies().size(), 1u);
         EXPECT_EQ(ReadAll(DamagedCopies()[0]), text);
@@ -227,6 +240,33 @@ TEST_F(SaveDataHelperTest, ADamagedFileFallsBackToTheCopyBeforeIt) {
     Restart();
     EXPECT_EQ(Store().GetInt("kept", 0), 11);
     EXPECT_EQ(DamagedCopies().size(), 1u);
+}
+
+TEST_F(SaveDataHelperTest, AnEncipheredFileCutShortOrUnderAnotherKeyFallsBackToTheCopyBeforeIt) {
+    cipher_ = true;
+    Restart();
+    Store().SetInt("kept", 11);
+    Store().SetInt("kept", 12);  // the first write is now the backup
+    const std::string good = FileText();
+    env_->stringCipherKey = "another key of thirty-two chars!";
+    const std::string otherKey = Store().ToSaveText();
+    env_->stringCipherKey = CIPHER_KEY;
+    const std::string backup = ReadAll(engine::SafeFile::BackupPath(FilePath()));
+    for (const auto& [name, damaged] : std::vector<std::pair<std::string, std::string>>{
+             {"cut short", good.substr(0, good.size() / 2)}, {"another key", otherKey}}) {
+        SCOPED_TRACE(name);
+        for (const auto& p : DamagedCopies()) fs::remove(p);
+        WriteFile(damaged);
+        std::ofstream(engine::SafeFile::BackupPath(FilePath()), std::ios::binary) << backup;
+        Restart();
+        LogLines().Clear();
+        EXPECT_EQ(Store().GetInt("kept", 0), 11);
+        ASSERT_EQ(DamagedCopies().size(), 1u);
+        EXPECT_EQ(ReadAll(DamagedCopies()[0]), damaged);
+        EXPECT_EQ(LogLines().Count(FilePath()), 1u);
+        EXPECT_FALSE(LogLines().Contains("Decrypt str"));
+    }
+    cipher_ = false;
 }
 
 TEST_F(SaveDataHelperTest, EncipheredFileHoldsTheDocumentsText) {

@@ -97,8 +97,9 @@ TEST_F(FileUtilitiesTest, RecordsWithPasswordReadBackOnlyWithThatPassword) {
     EXPECT_EQ(back->title, "Für Elise");
 
     EXPECT_EQ(FileUtilities::DeserializeObjectFromFile<Song>("friends", "other"), nullptr);
-    EXPECT_TRUE(LogLines().Contains("EncryptionHelper> ", LogLevel::Warning));
-    EXPECT_TRUE(LogLines().Contains("Can't decrypt file friends", LogLevel::Warning));
+    // One line: the file, why, where it went.
+    EXPECT_TRUE(LogLines().Contains("Can't decrypt file friends", LogLevel::Error));
+    EXPECT_EQ(LogLines().Count("friends"), 1u);
 }
 
 TEST_F(FileUtilitiesTest, ADamagedRecordFileIsKeptAsideAndTheCopyBeforeTheLastWriteIsUsed) {
@@ -114,7 +115,10 @@ TEST_F(FileUtilitiesTest, ADamagedRecordFileIsKeptAsideAndTheCopyBeforeTheLastWr
     auto aside = FilesStartingWith("state.damaged-");
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(Raw(aside[0]), "{\"title\":\"torn");
-    EXPECT_TRUE(LogLines().Contains("damaged file state kept aside as", LogLevel::Error));
+    EXPECT_TRUE(LogLines().Contains("state is damaged (not a JSON object), kept aside as " + DataDir() + "/" + aside[0] +
+                                        "; read the copy before the last save",
+                                    LogLevel::Error));
+    EXPECT_EQ(LogLines().Count("state"), 1u);
 }
 
 TEST_F(FileUtilitiesTest, WhenNothingGoodIsLeftTheReaderAnswersNothingAndTheNextReadFindsNoFile) {

@@ -66,6 +66,27 @@ TEST_F(DesktopStandInsTest, DamagedStoredIdIsReplaced) {
     EXPECT_EQ(ReadAndroidId().AsText(), id);
 }
 
+TEST_F(DesktopStandInsTest, TheSecureIdIsStoredWithABackupThatServesWhenTheFileIsDamaged) {
+    const std::string path = (std::filesystem::path(DataDir()) / "android_id").string();
+    std::string id = ReadAndroidId().AsText();
+    EXPECT_EQ(engine::SafeFile::ReadBackup(path), id) << "kept twice from the first write";
+
+    // An id stored before backups were kept gets one at the next start.
+    engine::SafeFile::Delete(path);
+    std::ofstream(path) << id;
+    Restart();
+    EXPECT_EQ(ReadAndroidId().AsText(), id);
+    EXPECT_EQ(engine::SafeFile::ReadBackup(path), id);
+
+    std::ofstream(path, std::ios::trunc) << id.substr(0, 7);
+    Restart();
+    LogLines().Clear();
+    EXPECT_EQ(ReadAndroidId().AsText(), id);
+    EXPECT_EQ(LogLines().Count(path + " is damaged"), 1u);
+    EXPECT_EQ(engine::SafeFile::Read(path), id) << "both copies written again";
+    EXPECT_EQ(engine::SafeFile::ReadBackup(path), id);
+}
+
 TEST_F(DesktopStandInsTest, OtherSettingsAreNullAndAResolverIsRequired) {
     JavaObject resolver = android::Player::CurrentActivity().Call("getContentResolver").AsObject();
     EXPECT_TRUE(JavaClass(SECURE).CallStatic("getString", {resolver, "bluetooth_name"}).IsNone());

@@ -179,8 +179,10 @@ TEST_F(PrefsTest, DamagedFileFallsBackToThePreviousSave) {
 
     Reload();
     EXPECT_EQ(Prefs::GetInt("GameCount"), 1);
+    // One line says what was damaged, where it went and what was read instead.
     EXPECT_TRUE(LogLines().Contains("not a JSON object", engine::LogLevel::Error));
-    EXPECT_TRUE(LogLines().Contains("started from the backup", engine::LogLevel::Warning));
+    EXPECT_TRUE(LogLines().Contains("read the copy before the last save", engine::LogLevel::Error));
+    EXPECT_EQ(LogLines().Count(FileOf()), 1u);
     EXPECT_EQ(DamagedFiles().size(), 1u);
 
     RunFrames(1);  // the main file is written again from the backup's values

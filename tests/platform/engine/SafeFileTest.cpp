@@ -211,3 +211,76 @@ TEST_F(SafeFileTest, ConcurrentWritersNeverTearTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which copies ReadStored takes, what it keeps aside and the one line it logs, for each state of the two
+// copies. "good" passes the check, anything else is damaged; an empty entry is a missing copy.
+TEST_F(SafeFileTest, ReadStoredTakesTheFirstUsableCopyKeepsTheOthersAsideAndLogsOneLine) {
+    struct Case {
+        const char* name;
+        const char* main;    // nullptr: no main file
+        const char* backup;  // nullptr: no backup
+        SafeFile::Stored result;
+        const char* read;
+        size_t keptAside;
+        const char* line;  // the text of the one error line, nullptr for none
+    };
+    const std::vector<Case> cases = {
+        {"only the main file", "good main", nullptr, SafeFile::Stored::Main, "good main", 0, nullptr},
+        {"main good, backup damaged", "good main", "junk", SafeFile::Stored::Main, "good main", 0, nullptr},
+        {"main damaged", "junk", "good old", SafeFile::Stored::Backup, "good old", 1,
+         "read the copy before the last save"},
+        {"main missing (a crash between renames)", nullptr, "good old", SafeFile::Stored::Backup, "good old", 0,
+         nullptr},
+        {"main empty", "", "good old", SafeFile::Stored::Backup, "good old", 1, "is damaged (empty)"},
+        {"both damaged", "junk", "", SafeFile::Stored::Lost, "", 2, "; starting anew"},
+        {"main missing, backup damaged", nullptr, "junk", SafeFile::Stored::Lost, "", 1, "; starting anew"},
+        {"neither", nullptr, nullptr, SafeFile::Stored::Missing, "", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto& e : fs::directory_iterator(DataDir())) fs::remove(e.path());
+        const auto path = PathOf("store.json");
+        if (c.main) WriteRaw(path, c.main);
+        if (c.backup) WriteRaw(SafeFile::BackupPath(path), c.backup);
+        LogLines().Clear();
+        std::string read;
+        auto result = SafeFile::ReadStored(
+            path, "Store",
+            [&read](const std::string& bytes, std::string& why) {
+                if (bytes.rfind("good", 0) != 0) {
+                    why = bytes.empty() ? "empty" : "not good";
+                    return false;
+                }
+                read = bytes;
+                return true;
+            },
+            "starting anew");
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(read, c.read);
+        size_t aside = 0;
+        for (auto& e : fs::directory_iterator(DataDir()))
+            aside += e.path().filename().string().find(".damaged-") != std::string::npos;
+        EXPECT_EQ(aside, c.keptAside);
+        const auto entries = LogLines().Entries();
+        size_t complaints = 0;
+        for (const auto& e : entries) complaints += e.level >= engine::LogLevel::Warning;
+        EXPECT_EQ(complaints, c.line ? 1u : 0u);
+        if (c.line) {
+            EXPECT_TRUE(LogLines().Contains("Store: " + path, engine::LogLevel::Error));
+            EXPECT_TRUE(LogLines().Contains(c.line, engine::LogLevel::Error));
+        }
+    }
+}
+
+TEST_F(SafeFileTest, WriteWithBackupKeepsASecondCopyFromTheFirstWrite) {
+    const auto path = PathOf("id");
+    ASSERT_TRUE(SafeFile::WriteWithBackup(path, "abc"));
+    EXPECT_EQ(ReadRaw(path), "abc");
+    EXPECT_EQ(ReadRaw(SafeFile::BackupPath(path)), "abc");
+    EXPECT_TRUE(SafeFile::HasBackup(path));
+    EXPECT_TRUE(Leftovers("id").empty());
+}
+
+}  // namespace
