@@ -1,9 +1,10 @@
 #include "game/screens/AchievementItemView.h"
 
+#include <string>
+
 #include "game/player/AchievementHelper.h"
 #include "game/player/ProfileHelper.h"
 #include "game/telemetry/AnalyticsHelper.h"
-#include "platform/ui/Localization.h"
 
 namespace Nuvo::Keyrun {
 
@@ -13,12 +14,22 @@ void Show(engine::Ref<engine::GameObject>& object, bool shown) {
     if (auto* o = object.Get()) o->SetActive(shown);
 }
 
+// The localized text of a key, following a language change at once; nothing for no key.
+void ShowText(engine::Ref<ui::Label>& label, const std::string& key) {
+    auto* l = label.Get();
+    if (!l) return;
+    if (key.empty())
+        l->SetText("");
+    else
+        l->SetLocalizationKey(key);
+}
+
 }  // namespace
 
 void AchievementItemView::RefreshView() {
     if (!model) return;
-    if (auto* title = lbTitle.Get()) title->SetText(ui::Localization::Get(model->title));
-    if (auto* description = lbDescription.Get()) description->SetText(ui::Localization::Get(model->description));
+    ShowText(lbTitle, model->title);
+    ShowText(lbDescription, model->description);
 
     const bool unlocked = model->isUnlocked;
     const bool hasRewards = !model->listReward.empty();

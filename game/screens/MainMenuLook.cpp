@@ -144,12 +144,13 @@ ui::SceneController* MainMenuController::BuildScene(GameObject& layer) {
         // The toggle shows its graphic at full alpha: the soft glow is a child of it.
         auto& glow = look::Make<ui::Widget>("On", object, {150, 112}, {0, 22});
         look::Box("Glow", glow.GetGameObject(), {150, 112}, {0, 0}, Color(0.28f, 0.86f, 1, 0.22f), 40);
-        look::Box("Dot", glow.GetGameObject(), {40, 8}, {0, -72}, look::CYAN, 4);
+        // The marker under the caption, clear of its text.
+        look::Box("Dot", glow.GetGameObject(), {40, 8}, {0, -106}, look::CYAN, 4);
         auto& icon = look::Make<MenuIcon>("Icon", object, {66, 66}, {0, 22});
         icon.SetShape(tab.icon);
         icon.SetColor(Color::White());
         ScreenLook::Keyed(
-            look::Text("Caption", object, tab.caption, 28, {TAB_WIDTH - 12, 40}, {0, -58}, look::SOFT_TEXT, true),
+            look::Text("Caption", object, tab.caption, 28, {TAB_WIDTH - 12, 40}, {0, -54}, look::SOFT_TEXT, true),
             tab.key);
         auto& toggle = object.AddComponent<ui::Toggle>();
         toggle.SetTargetGraphic(&icon);

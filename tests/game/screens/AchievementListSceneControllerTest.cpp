@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,8 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/render/ImageCodec.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Localization.h"
 #include "platform/ui/RecycledList.h"
 #include "platform/ui/SceneNavigator.h"
 #include "platform/ui/Widget.h"
@@ -186,6 +189,111 @@ TEST_F(AchievementScreenTest, RenderedScreenShowsCardsProgressAndAClaimButton) {
     EXPECT_GT(gold.r, 200);
     EXPECT_LT(gold.b, 140);
 }
+
+// The rows of both tabs in each shipped language: localized titles and descriptions (following a language
+// change at once), progress, rewards, and the claim state, claimed by a tap on the button.
+class AchievementRowsTest : public AchievementScreenTest, public ::testing::WithParamInterface<std::string> {};
+
+enum class RowState { Locked, Claimable, Claimed };
+
+bool HasLatinLetter(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+const ui::Label* Caption(const engine::GameObject& object) {
+    for (const GameObject* child : object.Children())
+        if (auto* label = child->GetComponent<ui::Label>()) return label;
+    return nullptr;
+}
+
+TEST_P(AchievementRowsTest, RowsShowTheirTextsProgressRewardsAndClaimStateInTheLanguage) {
+    const std::string language = GetParam();
+    ASSERT_TRUE(ui::Localization::SetLanguage(language));
+    constexpr int W = 540, H = 960;
+    testsupport::SoftwareRenderTarget target(W, H);
+    ASSERT_TRUE(target.Ok());
+    ui::Canvas::SetScreenSize(engine::Vec2{W, H});
+    Engine().SetPropertyValue("songFinish", 10);           // first song done, 10 of 25 songs
+    Engine().SetPropertyValue("numTimeContinue", 10);      // never give up done
+    Engine().SetPropertyValue("daily_songFinish", 1);      // 1 of 3 songs today
+    Engine().SetPropertyValue("daily_totalNoteHit", 300);  // today's practice done
+    auto* profile = ProfileHelper::Instance();
+    profile->SetCurrentDiamond(5);
+    Open();
+    ASSERT_NE(Row(0, 0), nullptr);
+    ASSERT_EQ(Row(0, 0)->model->ID, "first_song");
+    testsupport::TapCentre(Row(0, 0)->btnClaim->GetGameObject());
+    RunFrames(3);
+    EXPECT_EQ(profile->CurrentDiamond(), 7) << "the reward was paid";
+
+    const struct {
+        int tab, item;
+        const char* id;
+        RowState state;
+        float done;  // share of the progress reached
+        const char* reward;
+    } rows[] = {
+        {0, 0, "first_song", RowState::Claimed, 1, "x2"},
+        {0, 1, "song_fan", RowState::Locked, 10.0f / 25, "x10"},
+        {0, 2, "marathon", RowState::Locked, 10.0f / 100, "x30"},
+        {0, 4, "never_give_up", RowState::Claimable, 1, "x3"},
+        {1, 0, "daily_three", RowState::Locked, 1.0f / 3, "x2"},
+        {1, 1, "daily_hits", RowState::Claimable, 1, "x1"},
+        {1, 2, "daily_diamonds", RowState::Locked, 0, "x1"},
+    };
+    const std::string english = "English";
+    auto checkTexts = [&](const AchievementItemView& row, const std::string& shownIn) {
+        for (const auto* pair : {&row.lbTitle, &row.lbDescription}) {
+            const ui::Label& label = *pair->Get();
+            const std::string& key = pair == &row.lbTitle ? row.model->title : row.model->description;
+            EXPECT_TRUE(ui::Localization::Exists(key)) << key;
+            EXPECT_EQ(label.Text(), ui::Localization::Get(key)) << key;
+            if (shownIn != english) EXPECT_FALSE(HasLatinLetter(label.Text())) << label.Text();
+        }
+    };
+    int shownTab = -1;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.id) + " in " + language);
+        if (r.tab != shownTab) {
+            if (shownTab >= 0) ASSERT_TRUE(testsupport::SaveScreenshot(target.RenderFrame(),
+                                                                       "achievements_" + language + "_awards.png"));
+            screen->tabButtons[static_cast<size_t>(r.tab)]->SetIsOn(true);
+            RunFrames(2);
+            shownTab = r.tab;
+        }
+        const AchievementItemView* row = Row(r.tab, r.item);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(row->GetGameObject().ActiveInHierarchy());
+        ASSERT_EQ(row->model->ID, r.id);
+        checkTexts(*row, language);
+        EXPECT_EQ(row->completedStamp->ActiveSelf(), r.state == RowState::Claimed);
+        EXPECT_EQ(row->btnClaim->GetGameObject().ActiveSelf(), r.state == RowState::Claimable);
+        EXPECT_EQ(row->overlay->ActiveSelf(), r.state == RowState::Locked);
+        EXPECT_EQ(row->progressGroup->ActiveSelf(), r.state == RowState::Locked);
+        if (r.state == RowState::Locked) EXPECT_NEAR(row->imgProgress->FillAmount(), 1 - r.done, 1e-5f);
+        EXPECT_EQ(row->rewardDetail->lbValue->Text(), r.reward);
+        const auto* claim = Caption(row->btnClaim->GetGameObject());
+        const auto* stamp = Caption(*row->completedStamp);
+        ASSERT_TRUE(claim && stamp);
+        if (r.state == RowState::Claimable) EXPECT_EQ(claim->Text(), ui::Localization::Get("ach_claim"));
+        if (r.state == RowState::Claimed) EXPECT_EQ(stamp->Text(), ui::Localization::Get("ach_done"));
+    }
+    ASSERT_TRUE(testsupport::SaveScreenshot(target.RenderFrame(), "achievements_" + language + "_daily.png"));
+    for (size_t tab = 0; tab < screen->tabButtons.size(); ++tab) {
+        const auto* caption = Caption(screen->tabButtons[tab]->GetGameObject());
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->Text(), ui::Localization::Get(tab == 0 ? "ach_tab_awards" : "ach_tab_daily"));
+    }
+
+    // Another language while the list is shown: the rows follow at once.
+    const std::string other = language == "Japanese" ? "Korean" : "Japanese";
+    ASSERT_TRUE(ui::Localization::SetLanguage(other));
+    RunFrames(1);
+    for (int item = 0; item < 3; ++item) checkTexts(*Row(1, item), other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AchievementRowsTest, ::testing::Values("English", "Japanese", "Korean"),
+                         [](const auto& info) { return info.param; });
 
 // The banner alone.
 class AchievementBannerTest : public testsupport::WorldFixture {};

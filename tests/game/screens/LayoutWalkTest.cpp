@@ -111,4 +111,26 @@ TEST_F(LayoutWalkTest, TopBarCountsKeepClearOfTheirMarks) {
     }
 }
 
+TEST_F(LayoutWalkTest, TheMarkedTabsMarkerKeepsClearOfItsCaption) {
+    for (const auto& tab : menu->btns) {
+        ASSERT_TRUE(tab);
+        const engine::GameObject& object = tab->GetGameObject();
+        SCOPED_TRACE(object.Name());
+        const engine::GameObject* dot = nullptr;
+        const ui::Label* caption = nullptr;
+        for (const auto* child : object.Children()) {
+            if (child->Name() == "Caption") caption = child->GetComponent<ui::Label>();
+            if (child->Name() == "On")
+                for (const auto* part : child->Children())
+                    if (part->Name() == "Dot") dot = part;
+        }
+        ASSERT_TRUE(dot && caption);
+        const engine::Rect marker = ui::Widget::Of(*dot)->ScreenRect();
+        const engine::Rect text = caption->ScreenRect();
+        EXPECT_GE(text.y - (marker.y + marker.h), 4) << "the marker sits 4 pixels or more under the caption";
+        const engine::Rect hit = ui::Widget::Of(object)->ScreenRect();
+        EXPECT_GE(marker.y, hit.y) << "the marker is inside the tab";
+    }
+}
+
 }  // namespace
