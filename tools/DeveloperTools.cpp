@@ -73,7 +73,8 @@ DeveloperTools& DeveloperTools::Create(Options open) {
 }
 
 bool DeveloperTools::IsAllowed() const {
-    return Vantor::GlobalContext::Environment().isDebugBuild;  // the settings' switch alone on the desktop
+    // A debug build: the settings' switch and the development build, as the panel's own log lines need.
+    return Vantor::GlobalContext::Environment().IsDebugBuild();
 }
 
 void DeveloperTools::Update() {

@@ -1,5 +1,6 @@
 #pragma once
-// The desktop program's developer switches, in a debug build only (the settings' debug flag): F1 opens
+// The desktop program's developer switches, in a debug build only (the settings' debug flag in a build
+// of any type but Release, Vantor::EnvironmentVariables::IsDebugBuild): F1 opens
 // and closes the developer panel, F2 the frame-rate overlay, F3 the achievement example. The options
 // --dev-panel, --fps and --achievement-example open them from the start. One object, kept across scenes.
 #include <string>

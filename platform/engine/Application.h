@@ -23,7 +23,7 @@ public:
     static void SetPlatform(RuntimePlatform platform);
     // True on the editor platforms only (never by default).
     static bool IsEditor();
-    // A development build (the Debug configuration) unless a test says otherwise.
+    // A development build (any configuration but Release and MinSizeRel) unless a test says otherwise.
     static bool IsDebugBuild();
     static void SetDebugBuildOverride(std::optional<bool> debugBuild);
 

@@ -14,6 +14,7 @@
 #include "game/screens/KeyrunSceneManager.h"
 #include "game/screens/RateMePopup.h"
 #include "game/screens/ThankYouPopup.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/DateTime.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
@@ -151,6 +152,15 @@ TEST_F(DeveloperToolsScreenshotTest, OptionsOpenEachAtStartAndNothingOpensWithou
     EXPECT_EQ(locked.Panel(), nullptr);
     EXPECT_FALSE(locked.FpsVisible());
     EXPECT_EQ(locked.Example(), nullptr);
+
+    // A release build has none either, whatever the settings say.
+    release->isDebugBuild = true;
+    engine::Application::SetDebugBuildOverride(false);
+    auto& shipped = DeveloperTools::Create(open);
+    PressKey(DeveloperTools::PANEL_KEY);
+    EXPECT_EQ(shipped.Panel(), nullptr);
+    EXPECT_FALSE(shipped.FpsVisible());
+    engine::Application::SetDebugBuildOverride(std::nullopt);
 }
 
 }  // namespace

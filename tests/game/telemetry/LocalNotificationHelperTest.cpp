@@ -40,6 +40,27 @@ TEST_F(LocalNotificationHelperTest, AddSchedulesAfterTheGivenSecondsAndCancelAll
     EXPECT_EQ(plugin->Cancellations(), 1);
 }
 
+TEST_F(LocalNotificationHelperTest, ADueNotificationIsShownForFourSecondsAndACancelledOneNever) {
+    auto* helper = Vantor::LocalNotificationHelper::Instance();
+    helper->Add(5, "Test Title", "test content");
+    helper->Add(8, "Later", "cancelled first");
+    auto plugin = android::LocalNotificationStandIn::Current();
+    ASSERT_TRUE(plugin);
+    RunFrames(4 * 60);
+    EXPECT_TRUE(plugin->Shown().empty());
+    RunFrames(61);
+    ASSERT_EQ(plugin->Shown().size(), 1u);
+    EXPECT_EQ(plugin->Shown()[0].title, "Test Title");
+    EXPECT_EQ(plugin->Scheduled().size(), 1u);  // only the later one waits
+    EXPECT_EQ(LogLines().Count("LocalNotificationPlugin> shown \"Test Title\""), 1u);
+    helper->CancelAll();
+    RunFrames(4 * 60);
+    EXPECT_TRUE(plugin->Shown().empty());  // gone after its four seconds
+    RunFrames(4 * 60);
+    EXPECT_TRUE(plugin->Shown().empty());  // the cancelled one never comes
+    EXPECT_EQ(LogLines().Count("LocalNotificationPlugin> shown \"Later\""), 0u);
+}
+
 TEST_F(LocalNotificationHelperTest, WithoutThePluginBothCallsLogTheirErrors) {
     android::JavaRegistry::Unregister(android::LocalNotificationStandIn::CLASS_NAME);
     auto* helper = Vantor::LocalNotificationHelper::Instance();
