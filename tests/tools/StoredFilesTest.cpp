@@ -99,10 +99,13 @@ protected:
     }
     // Warning and error lines since the last Clear, and those among them naming the file. Answers from the
     // network (the test is offline, so they are failed look-ups) arrive at no fixed frame and are left out.
+    // Warnings and errors of the program, not counting the offline country lookup or the debug build's
+    // note that the test's own marker key is missing from an emptied save store.
     size_t Complaints() {
         size_t n = 0;
         for (const auto& e : LogLines().Entries())
-            n += e.level >= engine::LogLevel::Warning && e.message.find("Could not resolve host") == std::string::npos;
+            n += e.level >= engine::LogLevel::Warning && e.message.find("Could not resolve host") == std::string::npos &&
+                 e.message.find(MARKER) == std::string::npos;
         return n;
     }
     size_t ComplaintsAbout(const std::string& path) {
