@@ -88,10 +88,19 @@ TEST_F(DeveloperPanelPagesTest, ServicePagesOpenFromTheRunningProgram) {
     EXPECT_TRUE(WaitFor([this] { return LogLines().Contains("#CreateWithUdid: ") && LogLines().Contains("#LoginWithUdid: "); }, 40));
     Shot("devtools_08_authentication.png");
 
+    // The shared data's page: without a signed-in device account the cloud copy says so.
+    open("Test CloudSave >", Page::CloudSave);
+    ASSERT_TRUE(panel->Press("Upload cloud save"));
+    ASSERT_TRUE(panel->Press("Download cloud save"));
+    EXPECT_TRUE(LogLines().Contains("Vantor cloud save uploading failed, error = client is not logged in"));
+    EXPECT_TRUE(LogLines().Contains("Vantor cloud save downloading failed, error = client is not logged in"));
+    Shot("devtools_08b_cloud_save.png");
+
     open("Test Leaderboard >", Page::Leaderboard);
     ASSERT_TRUE(panel->Press("Upload score"));
     ASSERT_TRUE(panel->Press("Get all time"));
-    RunFrames(10);
+    EXPECT_TRUE(LogLines().Contains("SaveToLocal, score = 3800"));  // the local best is kept offline too
+    EXPECT_TRUE(WaitFor([this] { return LogLines().Contains("Leaderboard download failed"); }, 40));
     Shot("devtools_09_leaderboard.png");
 
     open("Test ScreenRecording >", Page::ScreenRecording);
