@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -57,6 +58,20 @@ double ProcessAgeSeconds() {
     return age > 0 && age < 60 ? age : 0;
 }
 
+// When the process was started: the launcher's stamp in KEYRUN_LAUNCHED_AT (microseconds of the system
+// clock since the epoch; the start-up benchmark sets it), else /proc's start time, which is in clock ticks
+// (10 ms) and so reads up to a tick early.
+SystemTime ProcessStart(SystemTime now) {
+    if (const char* stamp = std::getenv("KEYRUN_LAUNCHED_AT")) {
+        char* end = nullptr;
+        const long long us = std::strtoll(stamp, &end, 10);
+        const SystemTime launched{std::chrono::microseconds(us)};
+        if (end != stamp && *end == 0 && launched <= now && now - launched < std::chrono::seconds(60)) return launched;
+    }
+    return now - std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                     std::chrono::duration<double>(ProcessAgeSeconds()));
+}
+
 double MsSinceStart(SystemTime t) {
     return std::chrono::duration<double, std::milli>(t - State().processStart).count();
 }
@@ -79,8 +94,7 @@ void StartupTimings::Begin() {
     auto& s = State();
     s = Timings{};
     s.begun = std::chrono::system_clock::now();
-    s.processStart = s.begun - std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                                   std::chrono::duration<double>(ProcessAgeSeconds()));
+    s.processStart = ProcessStart(s.begun);
     s.lines = std::make_unique<engine::Log::Capture>();
     static bool hooked = false;
     if (!hooked) {

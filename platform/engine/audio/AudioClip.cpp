@@ -99,10 +99,14 @@ AudioClip AudioClip::Resampled(int sampleRate) const {
 }
 
 AudioClipResult AudioClip::LoadFile(const std::string& path, int targetRate) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return Fail(path, "the file cannot be opened");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Fail(path, "the file cannot be read");
+    // In one read: the piano's samples are loaded at start-up.
+    const std::streamoff size = in.tellg();
+    if (size < 0 || !in.seekg(0)) return Fail(path, "the file cannot be read");
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size) || in.gcount() != size)
+        return Fail(path, "the file cannot be read");
     return LoadBytes(bytes, path, targetRate);
 }
 

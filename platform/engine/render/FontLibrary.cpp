@@ -3,8 +3,14 @@
 #include <SDL2/SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <tuple>
 
@@ -52,6 +58,31 @@ bool SameFamily(std::string a, std::string b) {
 
 }  // namespace
 
+struct FontLibrary::MappedFile {
+    void* data = nullptr;
+    size_t size = 0;
+
+    static std::unique_ptr<MappedFile> Map(const std::string& path) {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        struct stat st {};
+        std::unique_ptr<MappedFile> file;
+        if (fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT32_MAX) {
+            void* data = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (data != MAP_FAILED) {
+                file = std::make_unique<MappedFile>();
+                file->data = data;
+                file->size = size_t(st.st_size);
+            }
+        }
+        close(fd);
+        return file;
+    }
+    ~MappedFile() {
+        if (data) munmap(data, size);
+    }
+};
+
 FontLibrary& FontLibrary::Shared() {
     static FontLibrary* shared = [] {
         auto* lib = new FontLibrary();
@@ -93,6 +124,7 @@ void FontLibrary::Clear() {
     for (auto& f : open_) TTF_CloseFont(f.font);
     open_.clear();
     openIndex_.clear();
+    files_.clear();
     resolved_.clear();
     failedFiles_.clear();
 }
@@ -196,7 +228,16 @@ TTF_Font* FontLibrary::Open(const FontFace& face, int pixelSize, int outline) {
         return it->second->font;
     }
     if (std::find(failedFiles_.begin(), failedFiles_.end(), face.file) != failedFiles_.end()) return nullptr;
-    TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), key.size, face.index);
+    auto mapped = files_.find(face.file);
+    if (mapped == files_.end()) mapped = files_.emplace(face.file, MappedFile::Map(face.file)).first;
+    // From the mapping when there is one; else SDL reads the file itself.
+    TTF_Font* font = nullptr;
+    if (mapped->second) {
+        if (SDL_RWops* rw = SDL_RWFromConstMem(mapped->second->data, int(mapped->second->size)))
+            font = TTF_OpenFontIndexRW(rw, 1, key.size, face.index);
+    } else {
+        font = TTF_OpenFontIndex(face.file.c_str(), key.size, face.index);
+    }
     if (!font) {
         failedFiles_.push_back(face.file);
         Log::Error("[Render] Can't open font file '" + face.file + "': " + TTF_GetError());

@@ -3,9 +3,10 @@
 // fontconfig pattern (or a font file path) and resolves to an installed font file; a path to a
 // .ttf/.otf/.ttc file, or a font file among the resources under the name, is used as is; any other name
 // is taken as a fontconfig pattern. Open fonts are kept per face, pixel size and outline, the least recently
-// used closed first. Main thread only.
+// used closed first; a font file is mapped into memory once and read from there. Main thread only.
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,6 +87,10 @@ private:
     std::list<OpenFont> open_;                            // most recently used first
     std::map<OpenKey, std::list<OpenFont>::iterator> openIndex_;
     std::vector<std::string> failedFiles_;
+    // Font files mapped into memory, read by the open fonts without a system call per glyph. Unmapped
+    // only after every font is closed.
+    struct MappedFile;
+    std::unordered_map<std::string, std::unique_ptr<MappedFile>> files_;
 };
 
 }  // namespace engine

@@ -319,6 +319,32 @@ struct SdlRenderer::State {
     std::vector<SDL_Rect> dirty;
     std::vector<int> diffTrace;
     std::vector<char> removed, added;
+    std::vector<uint64_t> hashesA, hashesB;
+
+    // A lower bound of the edits between two runs of operations, in linear time after a sort: an
+    // operation can only match one with the same hash, so every hash counted more often on one side is
+    // an edit. Spares the diff its whole budget when one picture replaced the other.
+    int EditsAtLeast(const std::vector<Op>& a, int aFrom, int an, const std::vector<Op>& b, int bFrom, int bm) {
+        auto sorted = [](std::vector<uint64_t>& out, const std::vector<Op>& ops, int from, int count) {
+            out.clear();
+            for (int i = 0; i < count; ++i) out.push_back(ops[size_t(from + i)].hash);
+            std::sort(out.begin(), out.end());
+        };
+        sorted(hashesA, a, aFrom, an);
+        sorted(hashesB, b, bFrom, bm);
+        int edits = 0;
+        size_t i = 0, j = 0;
+        while (i < hashesA.size() && j < hashesB.size()) {
+            if (hashesA[i] == hashesB[j]) {
+                ++i;
+                ++j;
+            } else {
+                ++edits;
+                ++(hashesA[i] < hashesB[j] ? i : j);
+            }
+        }
+        return edits + int(hashesA.size() - i) + int(hashesB.size() - j);
+    }
     std::vector<char> hidden;
     std::vector<size_t> covers;
     bool presentAll = false;
@@ -702,6 +728,7 @@ struct SdlRenderer::State {
         const int an = n - head - tail, bm = m - head - tail;
         if (an == 0 && bm == 0) return true;
         constexpr int MAX_EDITS = 600;
+        if (EditsAtLeast(a, head, an, b, head, bm) > MAX_EDITS) return false;  // a new picture: no diff
         const bool found = Diff(
             an, bm,
             [&](int i, int j) { return SameOp(a[size_t(head + i)], prev, b[size_t(head + j)], cur); },

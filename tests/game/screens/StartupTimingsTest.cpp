@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "tests/game/screens/StartupWorld.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -32,6 +34,38 @@ TEST_F(StartupTimingsTest, ColdStartSplitAtEachStepUpToTheHomeScreensFirstFrame)
     EXPECT_NE(report.find("(piano samples loaded)"), std::string::npos);
     EXPECT_NE(report.find("the start-up's own waits 1500 ms"), std::string::npos);
     EXPECT_EQ(report.find("\n\n"), std::string::npos) << "one row per line";
+}
+
+// The launcher's stamp, when there is a usable one, is the process start: the "main" row is the time
+// since it. One from the future or unreadable falls back to the process's own start time.
+TEST_F(StartupTimingsTest, TheLaunchersStampIsTheProcessStartWhenItIsUsable) {
+    using namespace std::chrono;
+    const auto now = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    const struct {
+        std::string stamp;
+        bool used;
+    } cases[] = {
+        {std::to_string(now - 45'000'000), true},
+        {std::to_string(now + 5'000'000), false},
+        {"250ms", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        testsupport::ScopedEnv launched("KEYRUN_LAUNCHED_AT", c.stamp);
+        StartupTimings::Begin();
+        const std::string report = StartupTimings::Report();
+        const auto row = report.find("  main\n");
+        ASSERT_NE(row, std::string::npos) << report;
+        const double mainMs = std::stod(report.substr(report.rfind('\n', row) + 1, row));
+        if (c.used) {
+            EXPECT_GE(mainMs, 45'000.0);
+            EXPECT_LT(mainMs, 47'000.0);
+        } else {
+            EXPECT_GE(mainMs, 0.0) << "never before the process started";
+            EXPECT_LT(mainMs, 60'000.0);
+        }
+    }
 }
 
 }  // namespace
