@@ -48,6 +48,17 @@ void Padlock(GameObject& parent, Vec2 at) {
     Box("Keyhole", lock, {10, 14}, {0, -12}, LOCK_HOLE, 5);
 }
 
+// Shows its scroll bar only while there is something to scroll (the thumb shorter than the bar).
+class ScrollBarWhenScrollable : public engine::Component {
+public:
+    engine::Ref<ui::ProgressBar> bar;
+
+protected:
+    void LateUpdate() override {
+        if (auto* shown = bar.Get()) shown->SetAlpha(shown->ThumbSize() < 0.999f ? 1.0f : 0.0f);
+    }
+};
+
 }  // namespace
 
 ui::ProgressBar& ParallaxScrollBar(ui::ScrollView& list) {
@@ -62,6 +73,7 @@ ui::ProgressBar& ParallaxScrollBar(ui::ScrollView& list) {
     auto& thumb = Box("Thumb", bar.GetGameObject(), {0, 0}, {0, 0}, Color(1, 1, 1, 0.34f), 4);
     bar.SetForeground(&thumb);
     list.SetScrollBar(&bar);
+    bar.GetGameObject().AddComponent<ScrollBarWhenScrollable>().bar = &bar;
     list.GetGameObject().AddComponent<ParallaxHelper>().scrollBarForObject = &bar;
     return bar;
 }

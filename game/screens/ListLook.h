@@ -39,7 +39,7 @@ C& TabScreen(engine::GameObject& layer, std::string name, engine::ControllerPtr 
 }
 
 // A list screen's scroll bar: a thin thumb along the right edge of the list's viewport (clear of the tab
-// bar), fed by the list's scroll view, with a ParallaxHelper on the viewport that moves the menu's night
+// bar), shown while the list has something to scroll, fed by the list's scroll view, with a ParallaxHelper on the viewport that moves the menu's night
 // sky with it while the list is shown. Returns the bar.
 ui::ProgressBar& ParallaxScrollBar(ui::ScrollView& list);
 

@@ -57,14 +57,14 @@ struct Scatter {
     }
 };
 
-// A tile of small stars, 1200 units wide and a tile high, centred at `y` on the field.
+// A tile of small stars, 1600 units wide (wider screens than 9:16 too) and a tile high, centred at `y`.
 void StarTile(GameObject& field, const std::string& name, float y) {
-    GameObject& tile = Group(name, field, {1200, STAR_TILE_HEIGHT}, {0, y});
+    GameObject& tile = Group(name, field, {1600, STAR_TILE_HEIGHT}, {0, y});
     Scatter scatter{20260101u};
-    for (int i = 0; i < 90; ++i) {
+    for (int i = 0; i < 120; ++i) {
         const float size = scatter.Next(3, 9);
         const float alpha = scatter.Next(0.25f, 0.8f);
-        const Vec2 at{scatter.Next(-600, 600), scatter.Next(-STAR_TILE_HEIGHT / 2, STAR_TILE_HEIGHT / 2)};
+        const Vec2 at{scatter.Next(-800, 800), scatter.Next(-STAR_TILE_HEIGHT / 2, STAR_TILE_HEIGHT / 2)};
         Box("Star" + std::to_string(i), tile, {size, size}, at, Color(1, 1, 1, alpha), size / 2);
     }
 }

@@ -113,6 +113,8 @@ TEST_F(MenuBackdropTest, EachDecorationHasItsPlace) {
         ASSERT_NE(helper, nullptr) << place.screen;
         ASSERT_NE(view.ScrollBar(), nullptr) << place.screen;
         EXPECT_EQ(helper->scrollBarForObject.Get(), view.ScrollBar()) << place.screen;
+        EXPECT_LT(view.ScrollBar()->ThumbSize(), 1) << place.screen;  // more rows than fit
+        EXPECT_FLOAT_EQ(view.ScrollBar()->GetAlpha(), 1) << place.screen;
     }
     Go(Scenes::AchievementListUI);
     for (const char* list : {"AwardsList", "DailyList"}) {
@@ -120,6 +122,10 @@ TEST_F(MenuBackdropTest, EachDecorationHasItsPlace) {
         auto* helper = view.GetGameObject().GetComponent<ParallaxHelper>();
         ASSERT_NE(helper, nullptr) << list;
         EXPECT_EQ(helper->scrollBarForObject.Get(), view.ScrollBar()) << list;
+        // The shown tab's bar shows only while its list has something to scroll.
+        if (!view.GetGameObject().ActiveInHierarchy()) continue;
+        const bool scrolls = view.ScrollBar()->ThumbSize() < 0.999f;
+        EXPECT_FLOAT_EQ(view.ScrollBar()->GetAlpha(), scrolls ? 1 : 0) << list;
     }
 
     // The start screen carries the empty banner place and the platform hider of its diamond video.
