@@ -1,7 +1,9 @@
 #include "game/screens/MenuBackdrop.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/foundation/ScreenLook.h"
 #include "game/play/HudGlyph.h"
@@ -191,7 +193,9 @@ GameObject& Build(GameObject& parent) {
     parallax.moveLimit = {FIRST_LIMIT, SECOND_LIMIT};
     parallax.pump = &Pump(parallaxObject);
     parallaxObject.SetActive(true);
-    ParallaxBackground::Instance();  // resolved while the menu is awake, so every list screen finds this one
+    // Resolved now, while the menu is awake, so every list screen finds this one (even one shown while the
+    // menu's live background is off).
+    if (parallaxObject.ActiveInHierarchy()) ParallaxBackground::Instance();
 
     Ghost(root);
     return root;
