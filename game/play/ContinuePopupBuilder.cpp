@@ -55,7 +55,8 @@ ui::SceneController* ContinuePopUpController::BuildScene(GameObject& layer) {
     motion.animationController = &animation;
     motion.animationShow = ShowClip();
 
-    auto& title = WrapText("Title", root, 64, {760, 100}, {0, 450}, SLATE);
+    // Clear of the close button in the top right corner.
+    auto& title = WrapText("Title", root, 64, {620, 100}, {0, 450}, SLATE);
     title.SetBold(true);
     title.SetText("Continue?");
     ScreenLook::Keyed(title, ContinuePopUpController::TITLE_KEY);

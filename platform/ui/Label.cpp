@@ -188,14 +188,39 @@ Vec2 Label::PreferredSize() const {
     return preferred_;
 }
 
-float Label::DrawnFontSize() const {
+float Label::DrawnFontSize() const { return FitFontSize(1); }
+
+float Label::FitFontSize(float pixelsPerUnit) const {
     if (overflow_ != Overflow::Shrink || text_.empty()) return fontSize_;
+    const bool remeasured = !measured_;
     const Vec2 pref = PreferredSize();
     const engine::Rect r = LocalRect();
     float f = 1;
     if (pref.x > r.w && pref.x > 0) f = std::min(f, r.w / pref.x);
     if (pref.y > r.h && pref.y > 0) f = std::min(f, r.h / pref.y);
-    return fontSize_ * std::max(0.f, f);
+    const float scaled = fontSize_ * std::max(0.f, f);
+    if (!wrap_ || f >= 1 || scaled <= 0 || !(pixelsPerUnit > 0)) return scaled;
+    // Smaller text wraps into fewer lines: the largest size whose own wrapping fits the rect, measured at
+    // the screen's pixels (fonts come in whole pixel sizes; an object's passing scale is left out).
+    if (!remeasured && fitted_ && fittedRect_ == Vec2{r.w, r.h} && fittedScale_ == pixelsPerUnit) return fittedSize_;
+    const float k = pixelsPerUnit;
+    engine::TextStyle s = Style();
+    s.wrapWidth = std::max(1.f, r.w);
+    const auto fits = [&](float size) {
+        s.size = size;
+        const Vec2 m = engine::TextCache::Shared().Measure(text_, s, k);
+        return m.x <= r.w && m.y <= r.h;
+    };
+    float lo = scaled, hi = fontSize_;  // lo fits: the lines at full size, only smaller
+    for (int i = 0; i < 6 && (hi - lo) * k > 1; ++i) {  // to a pixel
+        const float mid = (lo + hi) / 2;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    fitted_ = true;
+    fittedRect_ = {r.w, r.h};
+    fittedScale_ = k;
+    fittedSize_ = lo;
+    return fittedSize_;
 }
 
 void Label::Changed() {
@@ -215,7 +240,7 @@ void Label::Draw(DrawContext& ctx) {
     if (text_.empty()) return;
     engine::TextStyle s = Style();
     const float k = std::abs(ctx.scale.y);
-    s.size = DrawnFontSize() * k;
+    s.size = FitFontSize(ctx.pixelsPerUnit) * k;
     if (s.size <= 0) return;
     s.color = DrawColor(ctx);
     const float alpha = s.color.a;

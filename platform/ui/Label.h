@@ -28,7 +28,8 @@ class Label : public Widget {
 public:
     enum class Overflow {
         Overflow,      // drawn as it is, past the rect if it is larger
-        Shrink,        // drawn smaller when it does not fit the rect
+        Shrink,        // drawn smaller when it does not fit the rect (a wrapping label at the largest size
+                       // whose lines, wrapped again at that size, fit)
         ResizeFreely,  // the rect takes the text's size
         ResizeHeight,  // the rect keeps its width and takes the text's height (wrapping)
     };
@@ -73,6 +74,8 @@ public:
     engine::Vec2 PreferredSize() const;
     // The size the text is drawn at in the label's own units (smaller than FontSize when shrunk).
     float DrawnFontSize() const;
+    // The same for a screen of this many pixels per unit.
+    float FitFontSize(float pixelsPerUnit) const;
     // The style the text is drawn with (at the label's own scale).
     engine::TextStyle Style() const;
 
@@ -111,6 +114,11 @@ private:
     mutable bool measured_ = false;
     mutable float measuredWrap_ = 0;
     mutable engine::Vec2 preferred_;
+    // The shrunk size of a wrapping label, for the rect it was found for.
+    mutable bool fitted_ = false;
+    mutable engine::Vec2 fittedRect_;
+    mutable float fittedScale_ = 1;
+    mutable float fittedSize_ = 0;
 };
 
 }  // namespace ui

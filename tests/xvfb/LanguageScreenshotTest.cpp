@@ -1,6 +1,7 @@
 // The screens after a language change without a restart, in a real window: the language is chosen in
 // the game's language popup over the settings screen, then home, the song list, the awards, the result
-// screen and the continue and lives popups are shot, in Japanese and in Korean. Pictures go to
+// screen and the continue and lives popups are shot, in Japanese and in Korean; the awards with rows
+// of the shipped achievements on both of their tabs. Pictures go to
 // $KEYRUN_SCREENSHOT_DIR (build/screenshots by default) as lang_<language>_<screen>.png.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "game/play/LevelDataModel.h"
 #include "game/play/MainGameSceneController.h"
 #include "game/player/GameManager.h"
+#include "game/screens/AchievementListSceneController.h"
 #include "game/screens/ChooseLanguageItemView.h"
 #include "game/screens/ChooseLanguagePopUp.h"
 #include "game/screens/GameScenes.h"
@@ -21,6 +23,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Prefs.h"
 #include "platform/ui/Localization.h"
+#include "tests/game/screens/ShippedAchievements.h"
 #include "tests/support/WorldFixture.h"
 #include "tests/xvfb/RealWindow.h"
 
@@ -74,6 +77,8 @@ TEST_F(LanguageScreenshotTest, ScreensAndPopupsAfterALanguageChange) {
     Nuvo::Keyrun::RegisterGameScenes();
     nav = Nuvo::Keyrun::BuildFirstScene().GetComponent<Nuvo::Keyrun::KeyrunSceneManager>();
     ASSERT_TRUE(RunUntil([this] { return nav->CurrentScreen() == "HomeUI" && !nav->IsBusy(); }, 6000));
+    // The awards show rows of every kind (the game leaves its achievement engine empty).
+    shippedachievements::SetSomeProgress(*shippedachievements::Load());
     Wait(1);
     auto* scenes = SceneManager::Instance();
     const auto& songs = Nuvo::Keyrun::GameManager::Instance()->storeData->listAllSongs;
@@ -91,7 +96,14 @@ TEST_F(LanguageScreenshotTest, ScreensAndPopupsAfterALanguageChange) {
         Shot(prefix + "2_songlist.png");
         scenes->OpenScene(Scenes::AchievementListUI);
         Wait(1.5);
+        auto* awards = dynamic_cast<Nuvo::Keyrun::AchievementListSceneController*>(nav->FindScene("AchievementListUI"));
+        ASSERT_NE(awards, nullptr);
+        awards->tabButtons.front()->SetIsOn(true);
+        Wait(0.5);
         Shot(prefix + "3_awards.png");
+        awards->tabButtons.back()->SetIsOn(true);  // the daily tab
+        Wait(0.5);
+        Shot(prefix + "3_awards_daily.png");
         scenes->OpenPopup(Scenes::LivesPopup);
         Wait(1.5);
         Shot(prefix + "4_lives.png");

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "game/foundation/CSVReader.h"
 #include "game/player/AchievementHelper.h"
 #include "game/player/GameManager.h"
 #include "game/player/ProfileHelper.h"
@@ -19,7 +18,6 @@
 #include "game/screens/AchievementListView.h"
 #include "game/screens/SceneManager.h"
 #include "platform/engine/Input.h"
-#include "platform/engine/Resources.h"
 #include "platform/engine/render/ImageCodec.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Localization.h"
@@ -27,6 +25,7 @@
 #include "platform/ui/SceneNavigator.h"
 #include "platform/ui/Widget.h"
 #include "tests/game/screens/PopupTestKit.h"
+#include "tests/game/screens/ShippedAchievements.h"
 #include "tests/game/screens/StartupWorld.h"
 #include "tests/support/SoftwareRenderTarget.h"
 #include "tests/support/WorldFixture.h"
@@ -50,18 +49,7 @@ protected:
         StartupWorld::SetUp();
         Boot();
         ASSERT_TRUE(ReachHome());
-        helper = &GameObject::Create("Achievements").AddComponent<AchievementHelper>();
-        GameObject::DontDestroyOnLoad(helper->GetGameObject());
-        auto properties = engine::Resources::LoadText("achievementProperties");
-        auto achievements = engine::Resources::LoadText("achievement");
-        ASSERT_TRUE(properties && achievements);
-        CSVReader::LoadFromString(*properties, [this](int i, const std::vector<std::string>& f) {
-            helper->InitPropertyDataLineRead(i, f);
-        });
-        CSVReader::LoadFromString(*achievements, [this](int i, const std::vector<std::string>& f) {
-            helper->InitAchievementDataLineRead(i, f);
-        });
-        helper->DoInitialize();
+        helper = shippedachievements::Load();
     }
 
     Achievement::AchievementManager& Engine() { return helper->AchievementManager(); }
@@ -213,10 +201,8 @@ TEST_P(AchievementRowsTest, RowsShowTheirTextsProgressRewardsAndClaimStateInTheL
     testsupport::SoftwareRenderTarget target(W, H);
     ASSERT_TRUE(target.Ok());
     ui::Canvas::SetScreenSize(engine::Vec2{W, H});
-    Engine().SetPropertyValue("songFinish", 10);           // first song done, 10 of 25 songs
-    Engine().SetPropertyValue("numTimeContinue", 10);      // never give up done
-    Engine().SetPropertyValue("daily_songFinish", 1);      // 1 of 3 songs today
-    Engine().SetPropertyValue("daily_totalNoteHit", 300);  // today's practice done
+    // First song done, 10 of 25 songs, never give up done, 1 of 3 songs today, today's practice done.
+    shippedachievements::SetSomeProgress(*helper, /*claimFirstSong=*/false);  // claimed by a tap below
     auto* profile = ProfileHelper::Instance();
     profile->SetCurrentDiamond(5);
     Open();

@@ -1,9 +1,16 @@
 // Layout checks on the booted game at 1080 x 1920: every tab screen's list scrolls far enough that its
-// last row is seen whole above the menu's tab bar, and the top bar's counts keep clear of their marks.
+// last row is seen whole above the menu's tab bar, the top bar's counts and the tabs' marker keep clear
+// of what they mark, and the continue popup's title of its close button.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "game/play/ContinuePopUpController.h"
+#include "game/play/LevelDataModel.h"
+#include "game/play/MainGameSceneController.h"
+#include "game/player/GameManager.h"
+#include "game/player/SessionDataModel.h"
 #include "game/screens/AchievementListSceneController.h"
 #include "game/screens/AchievementListView.h"
 #include "game/screens/HomeSceneController.h"
@@ -12,6 +19,7 @@
 #include "game/screens/SongListSceneController.h"
 #include "game/screens/SongListView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Localization.h"
 #include "platform/ui/RecycledList.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Toggle.h"
@@ -130,6 +138,43 @@ TEST_F(LayoutWalkTest, TheMarkedTabsMarkerKeepsClearOfItsCaption) {
         EXPECT_GE(text.y - (marker.y + marker.h), 4) << "the marker sits 4 pixels or more under the caption";
         const engine::Rect hit = ui::Widget::Of(object)->ScreenRect();
         EXPECT_GE(marker.y, hit.y) << "the marker is inside the tab";
+    }
+}
+
+// The continue popup's title, in each language, keeps clear of the close button (a shrinking label
+// draws its text inside its rect).
+TEST_F(LayoutWalkTest, TheContinueTitleKeepsClearOfTheCloseButton) {
+    const auto& songs = Nuvo::Keyrun::GameManager::Instance()->storeData->listAllSongs;
+    ASSERT_FALSE(songs.empty());
+    auto level = std::make_shared<Nuvo::Keyrun::LevelDataModel>();
+    level->songData = songs[0];
+    Nuvo::Keyrun::GameManager::Instance()->sessionData->currentLevel = level;
+    SceneManager::Instance()->OpenScene(Scenes::MainGame);
+    Wait(2);
+    auto* play = dynamic_cast<Nuvo::Keyrun::MainGameSceneController*>(nav->FindScene("MainGame"));
+    ASSERT_NE(play, nullptr);
+    SceneManager::Instance()->OpenPopup(Scenes::ContinuePopup, play);
+    Wait(1.5);
+    auto* popup = engine::GameObject::FindObjectOfType<Nuvo::Keyrun::ContinuePopUpController>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->closeButton);
+    const ui::Label* title = nullptr;
+    for (auto* child : popup->GetGameObject().Children())
+        if (child->Name() == "Title") title = child->GetComponent<ui::Label>();
+    ASSERT_NE(title, nullptr);
+    for (const char* language : {"English", "Japanese", "Korean"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(ui::Localization::SetLanguage(language));
+        RunFrames(1);
+        EXPECT_EQ(title->Text(), ui::Localization::Get(Nuvo::Keyrun::ContinuePopUpController::TITLE_KEY));
+        EXPECT_EQ(title->GetOverflow(), ui::Label::Overflow::Shrink);
+        const engine::Rect text = title->ScreenRect();
+        const engine::Rect close = ui::Widget::Of(popup->closeButton->GetGameObject())->ScreenRect();
+        const bool meet = text.x < close.x + close.w && close.x < text.x + text.w && text.y < close.y + close.h &&
+                          close.y < text.y + text.h;
+        EXPECT_FALSE(meet) << "title " << text.x << ".." << text.x + text.w << ", close " << close.x << ".."
+                           << close.x + close.w;
+        EXPECT_GT(title->DrawnFontSize(), 40) << "readable";
     }
 }
 

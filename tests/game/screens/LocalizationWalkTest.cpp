@@ -31,6 +31,7 @@
 #include "game/play/LevelDataModel.h"
 #include "game/play/MainGameSceneController.h"
 #include "tests/game/screens/GameWalk.h"
+#include "tests/game/screens/ShippedAchievements.h"
 
 namespace {
 
@@ -97,6 +98,8 @@ protected:
         RunFrames(2);
         splashVersion = VersionText();
         ASSERT_TRUE(ReachHome());
+        // The awards show rows of every kind (the game leaves its achievement engine empty).
+        shippedachievements::SetSomeProgress(*shippedachievements::Load());
         Wait(1);
         for (const auto& song : Nuvo::Keyrun::GameManager::Instance()->storeData->listAllSongs) {
             names.insert(song->name);

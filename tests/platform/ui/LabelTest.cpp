@@ -1,4 +1,9 @@
 #include "platform/ui/Label.h"
+
+#include <algorithm>
+
+#include "platform/engine/render/TextCache.h"
+#include "platform/engine/render/TextStyle.h"
 #include "platform/ui/Localization.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -60,6 +65,47 @@ TEST_F(LabelTest, WrappingLabelGrowsInHeightAndShrinkingLabelDrawsSmaller) {
     shrunk.SetOverflow(ui::Label::Overflow::Shrink);
     EXPECT_LT(shrunk.DrawnFontSize(), 40);
     EXPECT_NEAR(shrunk.DrawnFontSize() / 40, 200 / shrunk.PreferredSize().x, 1e-4);
+}
+
+// A wrapping label that does not fit is drawn at the largest size whose own wrapping fits: smaller text
+// takes fewer lines, so scaling the full-size lines down would leave it far too small.
+TEST_F(LabelTest, AWrappingLabelShrinksOnlyAsFarAsItsRewrappedLinesNeed) {
+    const struct {
+        const char* text;
+        Vec2 box;
+    } cases[] = {
+        {"one two three four five six", {400, 60}},              // two lines at full size, one fits
+        {"\xE7\xB6\x9A\xE3\x81\x91\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xE7\xB6\x9A\xE3\x81\x91\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B", {300, 60}},
+        {"one two three four five six seven eight nine ten eleven twelve", {300, 130}},  // several lines
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto& label = MakeLabel("", c.box);
+        label.SetWrap(true);
+        label.SetOverflow(ui::Label::Overflow::Shrink);
+        label.SetText(c.text);
+        const Vec2 full = label.PreferredSize();
+        ASSERT_GT(full.y, c.box.y) << "does not fit at full size";
+        const float scaledDown = 40 * std::min(c.box.x / full.x, c.box.y / full.y);
+        const float drawn = label.DrawnFontSize();
+        EXPECT_GT(drawn, scaledDown + 2) << "larger than the full-size lines scaled down";
+        EXPECT_LE(drawn, 40);
+        const auto measured = [&](float size) {
+            engine::TextStyle s;
+            s.font = label.EffectiveFont();
+            s.size = size;
+            s.wrapWidth = c.box.x;
+            return engine::TextCache::Shared().Measure(c.text, s, 1);
+        };
+        const Vec2 at = measured(drawn);
+        EXPECT_LE(at.x, c.box.x);
+        EXPECT_LE(at.y, c.box.y);
+        const Vec2 larger = measured(drawn + 1.5f);
+        EXPECT_TRUE(larger.x > c.box.x || larger.y > c.box.y) << "the largest size that fits";
+        // A wider rect is measured again.
+        label.SetSizeDelta({c.box.x * 3, c.box.y});
+        EXPECT_GT(label.DrawnFontSize(), drawn);
+    }
 }
 
 TEST_F(LabelTest, DrawsAtItsAlignmentPointWithItsStyle) {
