@@ -682,16 +682,19 @@ struct SdlRenderer::State {
         SDL_RenderClear(renderer);
     }
 
-    // Marks the operations that a later opaque fill covers whole (within `area`): their pixels are
-    // overwritten, so they need not be drawn.
+    // Marks the operations inside `area` that a later opaque fill covers whole there: their pixels are
+    // overwritten, so they need not be drawn. (Operations outside it are not looked at.) Only fills that
+    // reach into the area can cover anything in it.
     void FindHidden(const SDL_Rect& area) {
         hidden.assign(cur.ops.size(), 0);
         covers.clear();
         for (size_t i = 0; i < cur.ops.size(); ++i) {
             const Op& op = cur.ops[i];
-            if (op.kind == OpKind::Fill && op.blend == SDL_BLENDMODE_NONE) covers.push_back(i);
+            if (op.kind == OpKind::Fill && op.blend == SDL_BLENDMODE_NONE && Intersects(op.bounds, area))
+                covers.push_back(i);
         }
-        for (size_t i = 0; i < cur.ops.size(); ++i) {
+        for (size_t i = 0; !covers.empty() && i < covers.back(); ++i) {
+            if (!Intersects(cur.ops[i].bounds, area)) continue;
             const SDL_Rect visible = Intersection(cur.ops[i].bounds, area);
             for (auto j = covers.rbegin(); j != covers.rend() && *j > i; ++j) {
                 if (Contains(cur.ops[*j].bounds, visible)) {
