@@ -9,9 +9,9 @@
 #include "framework/FileHelper.h"
 #include "framework/GlobalContext.h"
 #include "framework/HttpRequest.h"
-#include "framework/ResultParser.h"
 #include "framework/OrderedFields.h"
 #include "framework/Paths.h"
+#include "framework/ResultParser.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Resources.h"
@@ -182,7 +182,8 @@ bool FlightHelper::LoadFromCache() {
             try {
                 int number = 0;
                 std::string hash;
-                Tables tables = FlightServerResponseParser::ParseFlight(FileHelper::DecodeText(bytes), number, hash);
+                Tables tables = FlightServerResponseParser::ParseFlight(FileHelper::DecodeText(bytes), number,
+                                                                        hash, true);
                 flightData_ = std::make_shared<Tables>(std::move(tables));
                 flightNumber_ = number;
                 source_ = Source::Cache;

@@ -28,8 +28,11 @@ std::string FlightServerResponseParser::FindPrimaryKey(const std::string& rowDat
 
 FlightServerResponseParser::Tables FlightServerResponseParser::ParseFlight(std::string_view response,
                                                                            int& flightNumber,
-                                                                           std::string& lastUpdateHash) {
-    std::optional<Json> result = ResultParser::ParseDictionary(response);
+                                                                           std::string& lastUpdateHash,
+                                                                           bool quiet) {
+    std::string why;
+    std::optional<Json> result = ResultParser::ParseDictionary(response, quiet ? &why : nullptr);
+    if (!why.empty()) throw FlightParseError(why);
     if (!result || !result->is_object()) throw FlightParseError("The flight text has no \"result\" object");
 
     flightNumber =

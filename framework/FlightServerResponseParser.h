@@ -22,7 +22,10 @@ public:
 
     using Tables = std::map<std::string, FlightTableData>;
 
-    static Tables ParseFlight(std::string_view response, int& flightNumber, std::string& lastUpdateHash);
+    // quiet: a text that is no envelope throws with the reason instead of logging it (a cached copy,
+    // whose reader logs one line of its own).
+    static Tables ParseFlight(std::string_view response, int& flightNumber, std::string& lastUpdateHash,
+                              bool quiet = false);
     static Tables ParseFlight(std::string_view response);
 
     // The first field name of the row text that begins with "pk_"; the empty text when there is none.

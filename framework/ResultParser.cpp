@@ -76,14 +76,17 @@ void ResultParser::Fill(HttpRequestResult& record, bool isSuccess, std::string_v
     }
 }
 
-std::optional<Json> ResultParser::ParseDictionary(std::string_view response) {
+std::optional<Json> ResultParser::ParseDictionary(std::string_view response, std::string* why) {
     try {
         const Json envelope = ParseObject(response);
         const Json& value = ResultMember(envelope);
         if (!value.is_object()) return std::nullopt;
         return value;
     } catch (const std::exception& e) {
-        LogParseFailure(response, e.what());
+        if (why)
+            *why = e.what();
+        else
+            LogParseFailure(response, e.what());
         return Json::object();
     }
 }

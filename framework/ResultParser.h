@@ -35,8 +35,9 @@ public:
     }
 
     // The envelope's "result" as an object; none when it is null or not an object; an empty object (and
-    // an error line) when the text is not a JSON object or has no "result".
-    static std::optional<Json> ParseDictionary(std::string_view response);
+    // an error line, or with `why` the reason there instead) when the text is not a JSON object or has no
+    // "result".
+    static std::optional<Json> ParseDictionary(std::string_view response, std::string* why = nullptr);
     // The envelope's "result" list, each element an object or none; an empty list (and an error line) when
     // the text is not a JSON object, has no "result" or "result" is not a list.
     static std::vector<std::optional<Json>> ParseDictionaryList(std::string_view response);

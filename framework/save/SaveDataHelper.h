@@ -3,8 +3,9 @@
 // in the documents folder (enciphered with the string cipher while the settings' encryptSaveData is on).
 // The document in memory is the truth; the file follows it within a frame: any number of sets in one
 // frame make one write at the start of the next, announced by OnSaveFinishEvent with the keys set since
-// the previous write. A write still pending when the program quits is made then. A write that fails is logged and shown by FileHelper; its keys and its override
-// callback wait for the next write that succeeds, and no event is posted for it.
+// the previous write. A write still pending when the program quits is made then. A write that fails is logged
+// and shown by FileHelper; its keys and its override callback wait for the next write that succeeds, and no
+// event is posted for it.
 //
 // A file that cannot be read as a document (empty, cut short, not deciphered, not a JSON object) is kept
 // aside ("saveData.damaged-<time>") and the copy of the write before it is tried, with one error line for

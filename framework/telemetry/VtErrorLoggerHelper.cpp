@@ -3,6 +3,7 @@
 #include <charconv>
 #include <exception>
 
+#include "framework/AES.h"
 #include "framework/ApplicationInfo.h"
 #include "framework/FileHelper.h"
 #include "framework/GlobalContext.h"
@@ -15,6 +16,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/SafeFile.h"
 #include "platform/engine/SystemLanguage.h"
 
 namespace Vantor {
@@ -147,34 +149,38 @@ void VtErrorLoggerHelper::OnLogFinished(bool success, const std::string& result,
 
 void VtErrorLoggerHelper::LoadFromCache() {
     cachedErrors.clear();
-    const std::string docs = Paths::DocumentsDirectory();
-    if (!FileHelper::IsFileExist(docs, FILE_NAME)) return;
-    try {
-        auto text = FileHelper::LoadFile(docs, FILE_NAME, true);
-        if (!text || text->empty()) {
-            VtDebug::LogError("VtErrorLoggerHelper: file is null, path=" + Paths::Combine(docs, FILE_NAME));
-            return;
-        }
-        auto list = Json::parse(*text, nullptr, false);
-        if (list.is_discarded() || !list.is_array()) {
-            VtDebug::LogError("VtErrorLoggerHelper: cache is not readable, path=" +
-                              Paths::Combine(docs, FILE_NAME));
-            return;
-        }
-        for (const auto& element : list) {
-            if (!element.is_string()) continue;
-            auto item = Json::parse(element.get<std::string>(), nullptr, false);
-            if (!item.is_object()) continue;
-            Error e;
-            if (auto it = item.find("description"); it != item.end() && it->is_string())
-                e.description = it->get<std::string>();
-            if (auto it = item.find("additionalInfo"); it != item.end() && it->is_string())
-                e.additionalInfo = it->get<std::string>();
-            cachedErrors.push_back(std::move(e));
-        }
-    } catch (const std::exception&) {
-        cachedErrors.clear();  // unreadable: the file layer has logged it
-    }
+    // The cache, else the copy the write before it kept; a damaged copy is kept aside, with one line.
+    const std::string path = Paths::Combine(Paths::DocumentsDirectory(), FILE_NAME);
+    engine::SafeFile::ReadStored(
+        path, "VtErrorLoggerHelper",
+        [this](const std::string& bytes, std::string& why) {
+            std::string text = FileHelper::DecodeText(bytes);
+            std::string cipherWhy;
+            if (!text.empty())
+                if (auto plain = AES::TryDecrypt(text, cipherWhy)) text = *std::move(plain);
+            if (text.empty()) {
+                why = "file is null";
+                return false;
+            }
+            auto list = Json::parse(text, nullptr, false);
+            if (list.is_discarded() || !list.is_array()) {
+                why = cipherWhy.empty() ? "cache is not readable" : "cache is not readable: " + cipherWhy;
+                return false;
+            }
+            for (const auto& element : list) {
+                if (!element.is_string()) continue;
+                auto item = Json::parse(element.get<std::string>(), nullptr, false);
+                if (!item.is_object()) continue;
+                Error e;
+                if (auto it = item.find("description"); it != item.end() && it->is_string())
+                    e.description = it->get<std::string>();
+                if (auto it = item.find("additionalInfo"); it != item.end() && it->is_string())
+                    e.additionalInfo = it->get<std::string>();
+                cachedErrors.push_back(std::move(e));
+            }
+            return true;
+        },
+        "starting with no queued reports");
 }
 
 bool VtErrorLoggerHelper::IsVersionMismatched() {

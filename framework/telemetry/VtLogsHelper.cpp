@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "framework/AES.h"
 #include "framework/ApplicationInfo.h"
 #include "framework/FileHelper.h"
 #include "framework/GlobalContext.h"
@@ -216,24 +217,28 @@ void VtLogsHelper::DropOldestPastTheBound() {
 }
 
 std::optional<std::string> VtLogsHelper::ReadLine(const std::string& file) {
-    try {
-        auto text = FileHelper::LoadFile(Paths::DocumentsDirectory(), file, true);
-        if (!text || text->empty()) return std::nullopt;
-        auto json = Json::parse(*text, nullptr, false);
-        if (json.is_discarded() || !json.is_object()) return std::nullopt;
-        auto it = json.find("log");
-        if (it == json.end() || !it->is_string()) return std::nullopt;
-        return it->get<std::string>();
-    } catch (const std::exception&) {
-        return std::nullopt;  // unreadable: the file layer has logged it
-    }
+    // Read and deciphered quietly: a damaged line gets the one "file is null" line of SendCachedLog.
+    auto bytes = engine::SafeFile::Read(Paths::Combine(Paths::DocumentsDirectory(), file));
+    if (!bytes) return std::nullopt;
+    std::string text = FileHelper::DecodeText(*bytes);
+    std::string why;
+    if (!text.empty())
+        if (auto plain = AES::TryDecrypt(text, why)) text = *std::move(plain);
+    if (text.empty()) return std::nullopt;
+    auto json = Json::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return std::nullopt;
+    auto it = json.find("log");
+    if (it == json.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
 }
 
-void VtLogsHelper::SetAside(const std::string& file) {
+std::string VtLogsHelper::SetAside(const std::string& file) {
     std::string path = Paths::Combine(Paths::DocumentsDirectory(), file);
-    if (!engine::SafeFile::KeepAside(path)) engine::SafeFile::Delete(path);
+    auto aside = engine::SafeFile::KeepAside(path, false);
+    if (!aside) engine::SafeFile::Delete(path);
     // A backup left by an interrupted write would otherwise make the name look pending again.
     if (engine::SafeFile::Exists(path)) engine::SafeFile::Delete(path);
+    return aside ? "kept aside as " + *aside : "deleted";
 }
 
 void VtLogsHelper::SendCachedLog() {
@@ -253,8 +258,9 @@ void VtLogsHelper::SendCachedLog() {
         }
         auto line = ReadLine(file);
         if (!line) {
-            VtDebug::LogError("VtLogsHelper: file is null, path=" + Paths::Combine(docs, file));
-            SetAside(file);
+            const std::string where = SetAside(file);
+            VtDebug::LogError("VtLogsHelper: file is null, path=" + Paths::Combine(docs, file) + "; " +
+                              where);
             it = pending_.erase(it);
             continue;
         }

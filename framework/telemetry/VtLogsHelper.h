@@ -100,7 +100,8 @@ private:
     void ReconcileWithFiles();
     // The stored line of a pending file, or none when the file is damaged.
     static std::optional<std::string> ReadLine(const std::string& file);
-    static void SetAside(const std::string& file);
+    // Keeps a damaged line's file aside (or deletes it when that fails); answers which, for the log line.
+    static std::string SetAside(const std::string& file);
     // Drops the oldest pending lines past MAX_PENDING_LINES.
     void DropOldestPastTheBound();
 

@@ -43,8 +43,8 @@ std::optional<std::string> FromBase64(std::string_view text, std::string& why) {
 }
 
 // The plain text of a stored password file, or nothing with the reason.
-std::optional<std::string> Decipher(const std::string& bytes, std::string_view password, std::string_view shownName,
-                                    std::string& why) {
+std::optional<std::string> Decipher(const std::string& bytes, std::string_view password,
+                                    std::string_view shownName, std::string& why) {
     std::string text = FileUtilities::ToValidUtf8(bytes);
     if (password.empty()) return text;
     std::string reason;
@@ -129,19 +129,20 @@ bool FileUtilities::ReadRecordFile(std::string_view fileName, std::string_view p
                                    std::string_view whenLost, const JsonReader& read) {
     std::string path = Resolve(fileName, isAbsolutePath);
     auto stored = path.empty() ? engine::SafeFile::Stored::Missing
-                               : engine::SafeFile::ReadStored(path, STORED,
-                                                              [&](const std::string& bytes, std::string& why) {
-                                                                  auto text = Decipher(bytes, password, fileName, why);
-                                                                  if (!text) return false;
-                                                                  if (text->empty() && !password.empty()) {
-                                                                      why = "Can't decrypt file " + std::string(fileName);
-                                                                      return false;
-                                                                  }
-                                                                  if (read(*text)) return true;
-                                                                  why = "not a JSON object";
-                                                                  return false;
-                                                              },
-                                                              whenLost);
+                               : engine::SafeFile::ReadStored(
+                                     path, STORED,
+                                     [&](const std::string& bytes, std::string& why) {
+                                         auto text = Decipher(bytes, password, fileName, why);
+                                         if (!text) return false;
+                                         if (text->empty() && !password.empty()) {
+                                             why = "Can't decrypt file " + std::string(fileName);
+                                             return false;
+                                         }
+                                         if (read(*text)) return true;
+                                         why = "not a JSON object";
+                                         return false;
+                                     },
+                                     whenLost);
     if (stored == engine::SafeFile::Stored::Missing)
         engine::Log::Info(std::string(fileName) + " not exist, returning null");
     return stored == engine::SafeFile::Stored::Main || stored == engine::SafeFile::Stored::Backup;

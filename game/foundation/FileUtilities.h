@@ -13,9 +13,10 @@
 // Every write goes through engine::SafeFile (temporary file, fsync, rename; the previous content kept as
 // the backup). Reads of records and password files are guarded (SafeFile::ReadStored): a file that does not
 // decode (not a JSON object, not Base64, not decipherable) is kept aside as "<name>.damaged-<time>" and the
-// copy before the last write is tried, with one error line "FileUtilities: <path> is damaged ..." for it; when nothing
-// good is left the reader answers nothing and the caller makes defaults. A failed write (a cipher failure, a full disk) leaves the file as it was and answers nothing.
-// Main thread only; every operation is synchronous.
+// copy before the last write is tried, with one error line "FileUtilities: <path> is damaged ..." for it;
+// when nothing good is left the reader answers nothing and the caller makes defaults. A failed write (a
+// cipher failure, a full disk) leaves the file as it was and answers nothing. Main thread only; every
+// operation is synchronous.
 #include <array>
 #include <functional>
 #include <memory>
@@ -78,16 +79,17 @@ public:
     // returning null"; a damaged one is read from its backup as above, and when neither copy reads, the one
     // line ends with `whenLost`.
     template <class T>
-    static std::shared_ptr<T> DeserializeObjectFromFile(std::string_view fileName, std::string_view password,
-                                                        bool isAbsolutePath = false,
-                                                        std::string_view whenLost = "starting with defaults") {
+    static std::shared_ptr<T> DeserializeObjectFromFile(
+        std::string_view fileName, std::string_view password, bool isAbsolutePath = false,
+        std::string_view whenLost = "starting with defaults") {
         auto record = std::make_shared<T>();
-        bool read = ReadRecordFile(fileName, password, isAbsolutePath, whenLost, [&record](std::string_view json) {
-            T fresh{};
-            if (!engine::FromJsonText(json, fresh)) return false;
-            *record = std::move(fresh);
-            return true;
-        });
+        bool read =
+            ReadRecordFile(fileName, password, isAbsolutePath, whenLost, [&record](std::string_view json) {
+                T fresh{};
+                if (!engine::FromJsonText(json, fresh)) return false;
+                *record = std::move(fresh);
+                return true;
+            });
         return read ? record : nullptr;
     }
 

@@ -372,8 +372,8 @@ void GameManager::RefreshLocalizationData(const std::function<void()>& onComplet
 
 void GameManager::LoadLocalUserData() {
     // A damaged or empty profile is kept aside (logged) and the copy before the last save is read instead.
-    auto data = FileUtilities::DeserializeObjectFromFile<UserDataModel>(FilePath(USER_DATA_FILE), ENCRYPTION_KEY,
-                                                                        true, "Could not de-serialize user data...");
+    auto data = FileUtilities::DeserializeObjectFromFile<UserDataModel>(
+        FilePath(USER_DATA_FILE), ENCRYPTION_KEY, true, "Could not de-serialize user data...");
     ProfileHelper::Instance()->UseStoredUserData(std::move(data));
 }
 

@@ -27,8 +27,8 @@ public:
     static bool IsDebugBuild();
     static void SetDebugBuildOverride(std::optional<bool> debugBuild);
 
-    // A random 32-hex-digit id made on first use and kept in "device_id" in the data folder: the same
-    // id on every later run.
+    // A random 32-hex-digit id made on first use and kept in "device_id" in the data folder (with a
+    // backup; see StoredId): the same id on every later run.
     static std::string DeviceUniqueIdentifier();
     static constexpr const char* DEVICE_ID_FILE = "device_id";
 

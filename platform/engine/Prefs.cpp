@@ -144,11 +144,14 @@ void Load(PrefsState& s) {
     s.failedAt.reset();
 
     // The main file, else the backup of the save before it; a damaged copy is kept aside (one line).
-    auto read = SafeFile::ReadStored(s.path, "Prefs", [&s](const std::string& text, std::string& why) {
-        auto values = Parse(text, why);
-        if (values) s.values = std::move(*values);
-        return values.has_value();
-    }, "starting empty");
+    auto read = SafeFile::ReadStored(
+        s.path, "Prefs",
+        [&s](const std::string& text, std::string& why) {
+            auto values = Parse(text, why);
+            if (values) s.values = std::move(*values);
+            return values.has_value();
+        },
+        "starting empty");
     if (read == SafeFile::Stored::Backup) s.changes = 1;  // rewrite the main file at the end of the frame
 }
 

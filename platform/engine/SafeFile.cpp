@@ -232,7 +232,9 @@ bool SafeFile::Exists(const std::string& path) {
     return IsRegularFile(path) || IsRegularFile(BackupPath(path));
 }
 
-bool SafeFile::HasBackup(const std::string& path) { return IsRegularFile(BackupPath(path)); }
+bool SafeFile::HasBackup(const std::string& path) {
+    return IsRegularFile(BackupPath(path));
+}
 
 bool SafeFile::Delete(const std::string& path) {
     std::lock_guard lock(RenameMutex());
@@ -268,12 +270,12 @@ std::optional<std::string> MoveAside(const std::string& path, int& err) {
 
 }  // namespace
 
-std::optional<std::string> SafeFile::KeepAside(const std::string& path) {
+std::optional<std::string> SafeFile::KeepAside(const std::string& path, bool logged) {
     int err = 0;
     auto target = MoveAside(path, err);
-    if (target)
+    if (target && logged)
         Log::Warning("SafeFile: kept damaged file " + path + " aside as " + *target);
-    else if (err != 0)
+    else if (!target && err != 0)
         Fail("cannot keep aside", path, err);
     return target;
 }

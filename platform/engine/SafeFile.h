@@ -35,8 +35,9 @@ public:
 
     // Renames a damaged file to "<name>.damaged-<UTC yyyyMMdd-HHmmss>[-n]" so it is kept for inspection
     // and no longer read; never deletes. Answers the new path, or nullopt when there was no file or the
-    // rename failed (logged). Works on the backup path too.
-    static std::optional<std::string> KeepAside(const std::string& path);
+    // rename failed (logged). Works on the backup path too. Without `logged` only a failure is logged: for
+    // a caller that names the new path in a line of its own.
+    static std::optional<std::string> KeepAside(const std::string& path, bool logged = true);
 
     static std::string BackupPath(const std::string& path) { return path + ".bak"; }
 

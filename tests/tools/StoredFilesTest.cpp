@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/FileHelper.h"
+#include "framework/GlobalContext.h"
+#include "framework/Json.h"
+#include "framework/Paths.h"
 #include "framework/save/SaveDataHelper.h"
 #include "game/player/GameManager.h"
 #include "game/player/ProfileHelper.h"
@@ -35,18 +39,19 @@ using Nuvo::Keyrun::ProfileHelper;
 
 constexpr const char* MARKER = "StoredFilesTest.marker";
 
-// One stored file: how the first run gives it a state of its own, and how that state shows after a start.
+struct Damage {
+    const char* name;
+    std::function<std::string(const std::string& good)> bytes;
+};
+
+// One stored file (its name in the data folder): how the first run gives it a state of its own, and how
+// that state shows after a start.
 struct StoredFile {
     const char* name;
     std::function<void()> makeState;
     std::function<std::string()> observe;
     // Both copies lost: the state a first start shows, or (an id) a new value unlike the lost one.
     bool lostGivesANewValue = false;
-};
-
-struct Damage {
-    const char* name;
-    std::function<std::string(const std::string& good)> bytes;
 };
 
 class StoredFilesTest : public testsupport::WorldFixture {
@@ -89,22 +94,26 @@ protected:
     static void WriteRaw(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     }
+    // Damaged copies kept aside, as names relative to the data folder.
     std::vector<std::string> KeptAside(const std::string& name) const {
+        const fs::path file = fs::path(DataDir()) / name;
+        const std::string stem = file.filename().string();
         std::vector<std::string> out;
-        for (const auto& entry : fs::directory_iterator(DataDir()))
-            if (entry.path().filename().string().rfind(name + ".damaged-", 0) == 0 ||
-                entry.path().filename().string().rfind(name + ".bak.damaged-", 0) == 0)
-                out.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+            const std::string found = entry.path().filename().string();
+            if (found.rfind(stem + ".damaged-", 0) == 0 || found.rfind(stem + ".bak.damaged-", 0) == 0)
+                out.push_back(fs::relative(entry.path(), DataDir()).string());
+        }
         return out;
     }
     // Warning and error lines since the last Clear, and those among them naming the file. Answers from the
-    // network (the test is offline, so they are failed look-ups) arrive at no fixed frame and are left out.
-    // Warnings and errors of the program, not counting the offline country lookup or the debug build's
-    // note that the test's own marker key is missing from an emptied save store.
+    // network (the test is offline, so they are failed look-ups) arrive at no fixed frame and are left out,
+    // as is the debug build's note that the test's own marker key is missing from an emptied save store.
     size_t Complaints() {
         size_t n = 0;
         for (const auto& e : LogLines().Entries())
-            n += e.level >= engine::LogLevel::Warning && e.message.find("Could not resolve host") == std::string::npos &&
+            n += e.level >= engine::LogLevel::Warning &&
+                 e.message.find("Could not resolve host") == std::string::npos &&
                  e.message.find(MARKER) == std::string::npos;
         return n;
     }
@@ -116,6 +125,24 @@ protected:
     }
     void ClearDataFolder() {
         for (const auto& entry : fs::directory_iterator(DataDir())) fs::remove_all(entry.path());
+    }
+
+    // A first start that makes the file's state, then a clean start that reads it back: the state a first
+    // start shows, the stored state, and how many warnings and errors a start logs anyway.
+    void StartWithStoredState(const StoredFile& file, std::string& defaults, std::string& good,
+                              size_t& usual) {
+        ClearDataFolder();
+        Start();
+        defaults = file.observe();
+        file.makeState();
+        Quit();
+        ASSERT_TRUE(fs::exists(PathOf(file.name))) << "the program did not store the file";
+        LogLines().Clear();
+        Start();
+        good = file.observe();
+        if (!file.lostGivesANewValue) ASSERT_NE(good, defaults) << "the stored state shows after a start";
+        usual = Complaints();
+        Quit();
     }
 
     bool running_ = false;
@@ -135,6 +162,21 @@ std::vector<StoredFile> StoredFiles() {
              GameManager::Instance()->SaveGameData();
          },
          [] { return GameManager::Instance()->gameData->lastPlaySongID; }},
+        // The remote configuration's cache, as a download writes it; read when the game manager is made.
+        {"flight/flight.txt",
+         [] {
+             Vantor::Json row = {{"dataType", "GameConfig"},
+                                 {"dataValue", "pk_key=SecondsToLifeRegen;value=321;"}};
+             Vantor::Json reply = {{"status", "ok"},
+                                   {"result", {{"flight", 9}, {"summaryData", Vantor::Json::array({row})}}},
+                                   {"timestamp", 1700000000}};
+             Vantor::FileHelper::SaveFile(Vantor::Paths::FlightCacheDirectory(), "flight.txt", reply.dump(),
+                                          false);
+         },
+         [] {
+             return Vantor::GlobalContext::Flight().GetFlightValue("GameConfig", "SecondsToLifeRegen",
+                                                                   "value", "none");
+         }},
         {"android_id", [] {}, [] { return GameManager::Instance()->DeviceID().value_or(""); }, true},
         {"device_id", [] {}, [] { return engine::Application::DeviceUniqueIdentifier(); }, true},
     };
@@ -143,7 +185,8 @@ std::vector<StoredFile> StoredFiles() {
 std::vector<Damage> Damages() {
     return {
         {"truncated", [](const std::string& good) { return good.substr(0, good.size() / 2); }},
-        {"garbage", [](const std::string& good) { return std::string(std::max<size_t>(good.size(), 8), '\xa7'); }},
+        {"garbage",
+         [](const std::string& good) { return std::string(std::max<size_t>(good.size(), 8), '\xa7'); }},
         {"empty", [](const std::string&) { return std::string(); }},
     };
 }
@@ -152,19 +195,10 @@ TEST_F(StoredFilesTest, ADamagedFileIsReadFromItsBackupAndKeptAsideWithOneLine) 
     for (const auto& file : StoredFiles()) {
         for (const auto& damage : Damages()) {
             SCOPED_TRACE(std::string(file.name) + ", " + damage.name);
-            ClearDataFolder();
-            Start();
-            file.makeState();
-            const std::string good = file.observe();
-            Quit();
+            std::string defaults, good;
+            size_t usual = 0;
+            ASSERT_NO_FATAL_FAILURE(StartWithStoredState(file, defaults, good, usual));
             const std::string path = PathOf(file.name);
-            ASSERT_TRUE(fs::exists(path)) << "the program did not store the file";
-            // A clean start, for the lines every start logs.
-            LogLines().Clear();
-            Start();
-            ASSERT_EQ(file.observe(), good);
-            const size_t usual = Complaints();
-            Quit();
 
             // The last good save is the backup; the main copy is damaged after it.
             const std::string goodBytes = Raw(path);
@@ -188,18 +222,10 @@ TEST_F(StoredFilesTest, BothCopiesDamagedGiveDefaultsAndOneLine) {
     for (const auto& file : StoredFiles()) {
         for (const auto& damage : Damages()) {
             SCOPED_TRACE(std::string(file.name) + ", " + damage.name);
-            ClearDataFolder();
-            Start();
-            const std::string defaults = file.observe();
-            file.makeState();
-            const std::string good = file.observe();
-            Quit();
+            std::string defaults, good;
+            size_t usual = 0;
+            ASSERT_NO_FATAL_FAILURE(StartWithStoredState(file, defaults, good, usual));
             const std::string path = PathOf(file.name);
-            ASSERT_TRUE(fs::exists(path)) << "the program did not store the file";
-            LogLines().Clear();
-            Start();
-            const size_t usual = Complaints();
-            Quit();
 
             const std::string goodBytes = Raw(path);
             WriteRaw(path, damage.bytes(goodBytes));

@@ -1,7 +1,8 @@
 #pragma once
 // android.provider.Settings$Secure on the desktop: getString(resolver, "android_id") answers the
 // device's secure id, 16 lower-case hex digits made at random on first use and kept in the file
-// "android_id" of the data folder, so every later run answers the same. Other settings answer null,
+// "android_id" of the data folder (with a backup; a damaged copy is kept aside: engine::StoredId), so every
+// later run answers the same. Other settings answer null,
 // as an unset setting does on a device; a call without a content resolver fails (logged, None).
 #include <mutex>
 #include <optional>

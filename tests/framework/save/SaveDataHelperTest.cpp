@@ -1,5 +1,3 @@
-#include "framework/save/SaveDataHelper.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include "framework/MakerEndpoints.h"
 #include "framework/Paths.h"
 #include "framework/online/VtAuthentication.h"
+#include "framework/save/SaveDataHelper.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "framework/telemetry/PrivacyHelper.h"
 #include "framework/telemetry/VtErrorLoggerHelper.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/SafeFile.h"
 #include "tests/framework/telemetry/ReporterWorld.h"
 
 namespace {
@@ -165,18 +167,35 @@ TEST_F(VtErrorLoggerHelperTest, WhileOptedOutNothingIsQueuedOrSent) {
         Vantor::FileHelper::IsFileExist(Vantor::Paths::DocumentsDirectory(), VtErrorLoggerHelper::FILE_NAME));
 }
 
-TEST_F(VtErrorLoggerHelperTest, AnUnreadableCacheIsLoggedAndStartsEmpty) {
+TEST_F(VtErrorLoggerHelperTest, AnUnreadableCacheIsKeptAsideAndTheCopyBeforeItServesOrTheQueueStartsEmpty) {
     StartRoot();
     Errors().Log("seen", "x");
     ASSERT_TRUE(WaitFor([&] { return CachedOnDisk().size() == 1; }));
     Restart();
+    const std::string path =
+        Vantor::Paths::Combine(Vantor::Paths::DocumentsDirectory(), VtErrorLoggerHelper::FILE_NAME);
+    // Written as the cache is, so the report before it is the copy kept.
     Vantor::FileHelper::SaveFile(Vantor::Paths::DocumentsDirectory(), VtErrorLoggerHelper::FILE_NAME, "",
                                  false);
+    LogLines().Clear();
+    StartRoot();
+    ASSERT_EQ(Errors().CachedErrors().size(), 1u);
+    EXPECT_EQ(Errors().CachedErrors()[0].description, "seen");
+    EXPECT_TRUE(LogLines().Contains("VtErrorLoggerHelper: " + path + " is damaged (file is null)"));
+    EXPECT_EQ(LogLines().Count(path), 1u);
+
+    // Both copies unreadable: one line, and an empty queue that still takes new reports.
+    Restart();
+    std::ofstream(path, std::ios::trunc) << "not a cache";
+    std::ofstream(engine::SafeFile::BackupPath(path), std::ios::trunc) << "";
+    LogLines().Clear();
     StartRoot();
     EXPECT_TRUE(Errors().CachedErrors().empty());
-    EXPECT_TRUE(LogLines().Contains("VtErrorLoggerHelper: file is null, path="));
+    EXPECT_TRUE(LogLines().Contains("cache is not readable"));
+    EXPECT_EQ(LogLines().Count(path), 1u);
+    const auto before = Posts();
     Errors().Log("seen", "x");
-    ASSERT_TRUE(WaitFor([&] { return Posts() >= 2; }));
+    ASSERT_TRUE(WaitFor([&] { return Posts() > before; }));
 }
 
 }  // namespace

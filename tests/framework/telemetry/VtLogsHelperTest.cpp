@@ -211,6 +211,12 @@ TEST_F(VtLogsHelperTest, ADamagedFileIsSetAsideAndDoesNotHoldBackLaterLines) {
                 Vantor::Paths::Combine(Vantor::Paths::DocumentsDirectory(), VtLogsHelper::FileNameOf(id)),
             engine::LogLevel::Error))
             << d.what;
+        // One line for it: no cipher error or keep-aside warning besides.
+        EXPECT_EQ(LogLines().Count(Vantor::Paths::Combine(Vantor::Paths::DocumentsDirectory(),
+                                                          VtLogsHelper::FileNameOf(id))),
+                  1u)
+            << d.what;
+        EXPECT_FALSE(LogLines().Contains("Decrypt str")) << d.what;
         EXPECT_FALSE(FileExists(id)) << d.what;
         EXPECT_EQ(Log().OldestLogId(), id + 2) << d.what;
         Offline();

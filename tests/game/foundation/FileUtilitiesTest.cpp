@@ -115,8 +115,8 @@ TEST_F(FileUtilitiesTest, ADamagedRecordFileIsKeptAsideAndTheCopyBeforeTheLastWr
     auto aside = FilesStartingWith("state.damaged-");
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(Raw(aside[0]), "{\"title\":\"torn");
-    EXPECT_TRUE(LogLines().Contains("state is damaged (not a JSON object), kept aside as " + DataDir() + "/" + aside[0] +
-                                        "; read the copy before the last save",
+    EXPECT_TRUE(LogLines().Contains("state is damaged (not a JSON object), kept aside as " + DataDir() + "/" +
+                                        aside[0] + "; read the copy before the last save",
                                     LogLevel::Error));
     EXPECT_EQ(LogLines().Count("state"), 1u);
 }
