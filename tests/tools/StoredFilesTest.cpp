@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/FileHelper.h"
+#include "framework/FlightHelper.h"
 #include "framework/GlobalContext.h"
 #include "framework/Json.h"
 #include "framework/Paths.h"
@@ -26,6 +27,7 @@
 #include "platform/engine/Paths.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Reset.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/SafeFile.h"
 #include "platform/ui/Canvas.h"
 #include "tests/support/WorldFixture.h"
@@ -162,14 +164,15 @@ std::vector<StoredFile> StoredFiles() {
              GameManager::Instance()->SaveGameData();
          },
          [] { return GameManager::Instance()->gameData->lastPlaySongID; }},
-        // The remote configuration's cache, as a download writes it; read when the game manager is made.
+        // The remote configuration's cache, as a download writes it (the shipped flight with one value
+        // changed); read when the game manager is made.
         {"flight/flight.txt",
          [] {
-             Vantor::Json row = {{"dataType", "GameConfig"},
-                                 {"dataValue", "pk_key=SecondsToLifeRegen;value=321;"}};
-             Vantor::Json reply = {{"status", "ok"},
-                                   {"result", {{"flight", 9}, {"summaryData", Vantor::Json::array({row})}}},
-                                   {"timestamp", 1700000000}};
+             auto reply = Vantor::Json::parse(
+                 engine::Resources::LoadText(Vantor::FlightHelper::RESOURCE_NAME).value());
+             for (auto& row : reply["result"]["summaryData"])
+                 if (row["dataValue"] == "pk_key=SecondsToLifeRegen;value=600;")
+                     row["dataValue"] = "pk_key=SecondsToLifeRegen;value=321;";
              Vantor::FileHelper::SaveFile(Vantor::Paths::FlightCacheDirectory(), "flight.txt", reply.dump(),
                                           false);
          },
