@@ -36,11 +36,17 @@ std::string ToAscii(std::string_view text) {
     return out;
 }
 
-void KeepAsideWithBackup(const std::string& path) {
+// Keeps the cache and its backup aside (the cache is converted again from the song); answers where they
+// went, for the one log line.
+std::string KeepAsideWithBackup(const std::string& path) {
+    std::string where;
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) engine::SafeFile::KeepAside(path);
-    std::string backup = engine::SafeFile::BackupPath(path);
-    if (std::filesystem::exists(backup, ec)) engine::SafeFile::KeepAside(backup);
+    for (const std::string& copy : {path, engine::SafeFile::BackupPath(path)}) {
+        if (!std::filesystem::exists(copy, ec)) continue;
+        auto aside = engine::SafeFile::KeepAside(copy, false);
+        where += (where.empty() ? " as " : ", ") + aside.value_or("(not moved)");
+    }
+    return where;
 }
 
 }  // namespace
@@ -98,8 +104,7 @@ std::shared_ptr<SongTileData> SaveBinarySongDataSystem::LoadTileData(std::string
         if (static_cast<unsigned char>(c) >= 0x80) c = '?';
     auto record = ParseTileData(*bytes);
     if (!record) {
-        engine::Log::Info("Tile cache damaged, kept aside: " + path);
-        KeepAsideWithBackup(path);
+        engine::Log::Info("Tile cache damaged, kept aside: " + path + KeepAsideWithBackup(path));
         return nullptr;
     }
     return record;

@@ -300,7 +300,8 @@ TEST_F(TileConverterTest, ADamagedCacheIsKeptAsideAndConvertedAgain) {
     std::ofstream(DataDir() + "/12.bytes") << "{\"songDataModel\":{\"version\":3},\"titledata\":[{\"type\":";
     auto r = Prepare();
     EXPECT_EQ(r->completed, 0);
-    EXPECT_TRUE(LogLines().Contains("Tile cache damaged, kept aside"));
+    EXPECT_TRUE(LogLines().Contains("Tile cache damaged, kept aside: " + DataDir() + "/12.bytes as "));
+    EXPECT_EQ(LogLines().Count("12.bytes"), 1u) << "one line for the damage";
     bool keptAside = false;
     for (const auto& entry : std::filesystem::directory_iterator(DataDir()))
         keptAside |= entry.path().filename().string().starts_with("12.bytes.damaged-");
