@@ -296,6 +296,9 @@ SafeFile::Stored SafeFile::ReadStored(const std::string& path, std::string_view 
         }
         if (!bytes) why = ErrorText(err);
         if (why.empty()) why = "not usable";
+        // A reason may quote the damaged bytes (a parser's "last read"): the log line stays plain text.
+        for (char& c : why)
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
         int moveErr = 0;
         auto aside = MoveAside(copy, moveErr);
         if (!damage.empty()) damage += "; ";

@@ -18,6 +18,9 @@
 #include "framework/Json.h"
 #include "framework/Paths.h"
 #include "framework/save/SaveDataHelper.h"
+#include "game/foundation/AssetDownloader.h"
+#include "game/foundation/DownloadedAssetDatabase.h"
+#include "game/foundation/FileUtilities.h"
 #include "game/player/GameManager.h"
 #include "game/player/ProfileHelper.h"
 #include "game/screens/KeyrunSceneManager.h"
@@ -179,6 +182,20 @@ std::vector<StoredFile> StoredFiles() {
          [] {
              return Vantor::GlobalContext::Flight().GetFlightValue("GameConfig", "SecondsToLifeRegen",
                                                                    "value", "none");
+         }},
+        // The index of downloaded songs and bundles, as a download writes it.
+        {AssetDownloader::DB_FILE,
+         [] {
+             DownloadedAssetDatabase db;
+             db.assets["https://cdn.example/songs/12"] = {"https://cdn.example/songs/12", "/cached/12", 3};
+             FileUtilities::SerializeObjectToFile(db, AssetDownloader::DB_FILE,
+                                                  Vantor::GlobalContext::Environment().assetDatabasePassword);
+         },
+         [] {
+             std::string listed;
+             for (const auto& [url, item] : AssetDownloader::Database().assets)
+                 listed += url + " v" + std::to_string(item.version) + ";";
+             return listed;
          }},
         {"android_id", [] {}, [] { return GameManager::Instance()->DeviceID().value_or(""); }, true},
         {"device_id", [] {}, [] { return engine::Application::DeviceUniqueIdentifier(); }, true},

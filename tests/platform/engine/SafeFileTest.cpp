@@ -250,7 +250,7 @@ TEST_F(SafeFileTest, ReadStoredTakesTheFirstUsableCopyKeepsTheOthersAsideAndLogs
             path, "Store",
             [&read](const std::string& bytes, std::string& why) {
                 if (bytes.rfind("good", 0) != 0) {
-                    why = bytes.empty() ? "empty" : "not good";
+                    why = bytes.empty() ? "empty" : "not good: \xa7\n";
                     return false;
                 }
                 read = bytes;
@@ -267,6 +267,8 @@ TEST_F(SafeFileTest, ReadStoredTakesTheFirstUsableCopyKeepsTheOthersAsideAndLogs
         size_t complaints = 0;
         for (const auto& e : entries) complaints += e.level >= engine::LogLevel::Warning;
         EXPECT_EQ(complaints, c.line ? 1u : 0u);
+        for (const auto& e : entries)
+            EXPECT_EQ(e.message.find_first_of("\xa7\n"), std::string::npos) << "a plain line: " << e.message;
         if (c.line) {
             EXPECT_TRUE(LogLines().Contains("Store: " + path, engine::LogLevel::Error));
             EXPECT_TRUE(LogLines().Contains(c.line, engine::LogLevel::Error));
