@@ -155,7 +155,12 @@ void SaveDataHelper::Save() {
 }
 
 void SaveDataHelper::SaveImmediate() {
-    const bool written = FileHelper::SaveFile(Directory(), FILENAME, saveData_->Serialize(), Cipher());
+    const std::string text = saveData_->Serialize();
+    bool written = FileHelper::SaveFile(Directory(), FILENAME, text, Cipher());
+    // The store is written seldom (often only at the first launch): it keeps a backup from its first write
+    // (the same write made twice, through the one cipher path).
+    if (written && !engine::SafeFile::HasBackup(FilePath()))
+        written = FileHelper::SaveFile(Directory(), FILENAME, text, Cipher());
     isScheduleSaving_ = false;
     // A failed write announces nothing: its keys and callback wait for the next good write.
     if (!written) return;

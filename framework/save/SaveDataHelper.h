@@ -9,7 +9,8 @@
 //
 // A file that cannot be read as a document (empty, cut short, not deciphered, not a JSON object) is kept
 // aside ("saveData.damaged-<time>") and the copy of the write before it is tried, with one error line for
-// the damage; when none reads, the store starts empty.
+// the damage; when none reads, the store starts empty. The first write is made twice, so that copy exists
+// from the start.
 //
 // The cloud copy is the document's plain JSON text stored as the device account's shared data.
 // Main thread only; writes and uploads scheduled for the next frame run as tasks on the framework root.

@@ -104,10 +104,16 @@ std::optional<std::string> FileUtilities::SaveFileWithPassword(std::string_view 
                                                                std::string_view filePath,
                                                                std::string_view password,
                                                                bool isAbsolutePath) {
-    if (password.empty()) return SaveFile(content, filePath, isAbsolutePath);
-    auto cipher = EncryptionHelper::Encrypt(content, password, PASSWORD_SALT);
-    if (!cipher) return std::nullopt;  // the old file stays as it was
-    return SaveFile(Vantor::Crypto::Base64Encode(*cipher), filePath, isAbsolutePath);
+    std::string bytes(content);
+    if (!password.empty()) {
+        auto cipher = EncryptionHelper::Encrypt(content, password, PASSWORD_SALT);
+        if (!cipher) return std::nullopt;  // the old file stays as it was
+        bytes = Vantor::Crypto::Base64Encode(*cipher);
+    }
+    // Stored records and texts keep a backup from their first write (a profile may be saved once only).
+    std::string path = Resolve(filePath, isAbsolutePath);
+    if (path.empty() || !engine::SafeFile::WriteWithBackup(path, bytes)) return std::nullopt;
+    return path;
 }
 
 std::optional<std::string> FileUtilities::LoadFileWithPassword(std::string_view filePath,

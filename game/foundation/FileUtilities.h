@@ -48,7 +48,8 @@ public:
     // Deletes the file (and the copy kept from before its last write) when it exists.
     static void DeleteFile(std::string_view filePath, bool isAbsolutePath = false);
 
-    // Stores a text: plain UTF-8 with an empty password, else the Base64 text of its cipher bytes.
+    // Stores a text: plain UTF-8 with an empty password, else the Base64 text of its cipher bytes. The file
+    // has a backup from its first write on (SafeFile::WriteWithBackup).
     static std::optional<std::string> SaveFileWithPassword(std::string_view content,
                                                            std::string_view filePath,
                                                            std::string_view password,

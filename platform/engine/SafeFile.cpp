@@ -312,7 +312,9 @@ SafeFile::Stored SafeFile::ReadStored(const std::string& path, std::string_view 
 
 bool SafeFile::WriteWithBackup(const std::string& path, std::string_view bytes) {
     if (!Write(path, bytes)) return false;
-    if (IsRegularFile(BackupPath(path))) return true;
+    if (HasBackup(path)) return true;
+    // A second write, so the backup is a file of its own (a second name of the same file would share any
+    // damage done to it in place).
     return Write(path, bytes);
 }
 

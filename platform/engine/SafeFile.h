@@ -52,8 +52,8 @@ public:
     // there were copies and none was usable.
     static Stored ReadStored(const std::string& path, std::string_view what, const StoredCheck& use,
                              std::string_view whenLost = "starting with defaults");
-    // Write, and when the file has no backup afterwards (its first write), write again so that one copy
-    // is kept from the start: for files written once and read on every start.
+    // Write, and when the file has no backup afterwards (its first write), make one of the same content, so
+    // that a copy is kept from the start: for files written seldom and read on every start.
     static bool WriteWithBackup(const std::string& path, std::string_view bytes);
 };
 

@@ -57,6 +57,8 @@ struct StoredFile {
     std::function<std::string()> observe;
     // Both copies lost: the state a first start shows, or (an id) a new value unlike the lost one.
     bool lostGivesANewValue = false;
+    // A cache of what a download brings again: it may have no backup until its second write.
+    bool rebuilt = false;
 };
 
 class StoredFilesTest : public testsupport::WorldFixture {
@@ -148,6 +150,8 @@ protected:
         if (!file.lostGivesANewValue) ASSERT_NE(good, defaults) << "the stored state shows after a start";
         usual = Complaints();
         Quit();
+        if (!file.rebuilt)
+            EXPECT_TRUE(engine::SafeFile::HasBackup(PathOf(file.name))) << "the program keeps a backup";
     }
 
     bool running_ = false;
@@ -168,7 +172,8 @@ std::vector<StoredFile> StoredFiles() {
          },
          [] { return GameManager::Instance()->gameData->lastPlaySongID; }},
         // The remote configuration's cache, as a download writes it (the shipped flight with one value
-        // changed); read when the game manager is made.
+        // changed); read when the game manager is made. Written once per new flight, so its first copy has
+        // no backup: lost, the shipped flight serves until the next download.
         {"flight/flight.txt",
          [] {
              auto reply = Vantor::Json::parse(
@@ -182,7 +187,8 @@ std::vector<StoredFile> StoredFiles() {
          [] {
              return Vantor::GlobalContext::Flight().GetFlightValue("GameConfig", "SecondsToLifeRegen",
                                                                    "value", "none");
-         }},
+         },
+         false, true},
         // The index of downloaded songs and bundles, as a download writes it.
         {AssetDownloader::DB_FILE,
          [] {

@@ -232,6 +232,15 @@ TEST_F(SaveDataHelperTest, DamagedFilesAreKeptAsideAndReplaced) {
     }
 }
 
+TEST_F(SaveDataHelperTest, AStoreWrittenOnceAlreadyHasABackupThatServesWhenTheFileIsDamaged) {
+    Store().SetString("firstLaunch", "12-27-2026");  // the one write of a first launch
+    EXPECT_EQ(ReadAll(engine::SafeFile::BackupPath(FilePath())), FileText());
+    WriteFile("");  // emptied in place
+    Restart();
+    EXPECT_EQ(Store().GetString("firstLaunch", ""), "12-27-2026");
+    EXPECT_EQ(DamagedCopies().size(), 1u);
+}
+
 TEST_F(SaveDataHelperTest, ADamagedFileFallsBackToTheCopyBeforeIt) {
     Store().SetInt("kept", 11);
     Store().SetInt("kept", 12);  // the first write is now the backup

@@ -121,6 +121,17 @@ TEST_F(FileUtilitiesTest, ADamagedRecordFileIsKeptAsideAndTheCopyBeforeTheLastWr
     EXPECT_EQ(LogLines().Count("state"), 1u);
 }
 
+TEST_F(FileUtilitiesTest, ARecordSavedOnceAlreadyHasABackupThatServesWhenTheFileIsDamaged) {
+    ASSERT_TRUE(FileUtilities::SerializeObjectToFile(Sample(), "profile", "p4ss"));
+    const std::string stored = Raw("profile");
+    EXPECT_EQ(Raw("profile.bak"), stored);
+    WriteRaw("profile", stored.substr(0, stored.size() / 2));  // damaged in place
+    auto back = FileUtilities::DeserializeObjectFromFile<Song>("profile", "p4ss");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->title, "Für Elise");
+    EXPECT_EQ(FilesStartingWith("profile.damaged-").size(), 1u);
+}
+
 TEST_F(FileUtilitiesTest, WhenNothingGoodIsLeftTheReaderAnswersNothingAndTheNextReadFindsNoFile) {
     struct Case {
         const char* name;
