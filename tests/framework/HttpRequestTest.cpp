@@ -193,15 +193,20 @@ TEST_F(HttpRequestTest, ARefusedConnectionFailsWithCodeZero) {
 TEST_F(HttpRequestTest, AHostThatNeverAnswersTimesOutOnceWithoutRetry) {
     // The 30 s time-out, lowered for the test.
     EXPECT_EQ(HttpRequest::TimeoutSeconds(), 30.0);
-    HttpRequest::SetTimeoutOverride(0.3);
+    // Long enough that a loaded machine still gets the request to the server before it.
+    HttpRequest::SetTimeoutOverride(1.0);
     server_.OnCall(COUNTRY, FakeMakerServer::Result({}).Delay(20));
     auto started = std::chrono::steady_clock::now();
     Answer a = AnswerOf(Send(server_.Url(COUNTRY), {}));
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_FALSE(a.isSuccess);
     EXPECT_EQ(a.error.rfind("0:", 0), 0u) << a.error;
-    EXPECT_GE(took, 0.25);
+    EXPECT_GE(took, 0.9);
     EXPECT_LT(took, 10.0);
+    // The server may register the call a little after the client gave up; a retry would come later still.
+    EXPECT_TRUE(WaitFor([&] { return server_.CallCount(COUNTRY) >= 1; }, 5));
+    RunFrames(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(server_.CallCount(COUNTRY), 1u);
 }
 
