@@ -1,6 +1,8 @@
 // Arbitrary bytes as the two achievement tables (split at the first NUL: properties, then achievements)
-// through the table readers into an achievement engine, then every property raised. Nothing may fail,
-// and every progress stays within 0..1.
+// through the table readers into an achievement engine, then every property raised and lowered. Nothing
+// may fail, and every progress is a finite number (the ratio of value to target as it stands, so it may
+// lie outside 0..1).
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const auto& id : manager.AchievementIds()) {
         const float progress = manager.GetAchievementProgress(id);
-        if (!(progress >= 0.0f && progress <= 1.0001f)) __builtin_trap();
+        if (!std::isfinite(progress)) __builtin_trap();
     }
     if (static_cast<size_t>(unlocks) > manager.AchievementIds().size()) __builtin_trap();
     AchievementHelper::listProperties().clear();

@@ -67,8 +67,10 @@ public:
     // %XX escapes decoded; a malformed escape is kept as it is.
     static std::string UnescapeUrl(std::string_view url);
 
-private:
+    // A request's reply as the transport hands it over (also the fuzzers' way in).
     void OnReply(bool isSuccess, const std::string& result, const std::string& error);
+
+private:
     void Decide(const Record& record);
     void Prompt();
     void ShowForcePrompt();

@@ -38,8 +38,10 @@ public:
     // "timestamp" (the millisecond part of local time now).
     static OrderedFields RequestFields();
 
-private:
+    // A request's reply as the transport hands it over (also the fuzzers' way in).
     void OnReply(bool isSuccess, const std::string& result, const std::string& error);
+
+private:
     void Answer(const std::string& countryCode);
 
     OnGetCountryCodeCallback onGetCountryCodeCallback_;

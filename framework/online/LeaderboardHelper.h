@@ -71,12 +71,14 @@ public:
 
     const PlatformData& Platform() const { return platform_; }
 
-private:
     enum class Kind { AllTime, Daily, Weekly };
+    // A request's reply as the transport hands it over (also the fuzzers' way in).
+    void OnDownloadReply(Kind kind, bool isSuccess, const std::string& result, const std::string& error);
+
+private:
     OrderedFields BaseFields() const;
     void Send(const char* path, OrderedFields fields, std::function<void(bool, const std::string&, const std::string&)> reply);
     void SendDownload(Kind kind, const char* path, OrderedFields fields);
-    void OnDownloadReply(Kind kind, bool isSuccess, const std::string& result, const std::string& error);
     void RefreshPeriods();
 
     PlatformData platform_;

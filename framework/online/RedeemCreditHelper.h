@@ -25,8 +25,10 @@ public:
     // "appName" and "uid", in order.
     static OrderedFields RequestFields();
 
-private:
+    // A request's reply as the transport hands it over (also the fuzzers' way in).
     void OnReply(bool isSuccess, const std::string& result, const std::string& error);
+
+private:
 
     OnRedeemCreditCallback onRedeemCreditCallback_;
 };

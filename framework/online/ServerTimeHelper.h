@@ -42,8 +42,10 @@ public:
     // there is no such match or the number does not fit 64 bits.
     static std::optional<int64_t> ParseTimestamp(std::string_view text);
 
-private:
+    // A request's reply as the transport hands it over (also the fuzzers' way in).
     void OnReply(bool isSuccess, const std::string& result, const std::string& error);
+
+private:
 
     std::vector<OnServerTimeSyncedCallback> onServerTimeSyncedCallback_;
     bool isServerTimeSynced_ = false;

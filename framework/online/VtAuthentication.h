@@ -57,10 +57,12 @@ public:
     // "appName", "udid", "password" (the platform's account password).
     static OrderedFields AccountFields(const std::string& udid);
 
-private:
+    // A request's replies as the transport hands it over (also the fuzzers' way in).
     void OnCreateReply(bool isSuccess, const std::string& result, const std::string& error);
     void OnLoginReply(bool isSuccess, const std::string& result, const std::string& error);
     void OnDeleteReply(bool isSuccess, const std::string& result, const std::string& error);
+
+private:
 
     std::string vtUserId_;
     std::string authToken_;

@@ -32,9 +32,11 @@ public:
     void UpdateUserShareDataLarge(const std::string& vtUserId, const std::string& authToken,
                                   const std::string& userDataS3, UpdateUserShareDataCallback callback);
 
-private:
+    // A request's replies as the transport hands it over (also the fuzzers' way in).
     void OnGetReply(bool isSuccess, const std::string& result, const std::string& error);
     void OnUpdateReply(bool isSuccess, const std::string& result, const std::string& error);
+
+private:
 
     GetUserShareDataCallback getUserShareDataCallback_;
     UpdateUserShareDataCallback updateUserShareDataLargeCallback_;
