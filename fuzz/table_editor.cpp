@@ -1,8 +1,7 @@
 // Arbitrary bytes through the remote-configuration table editor's readers: the first part (up to the first
 // NUL) as the server's view page, the rest as the CSV file imported over it. Nothing may fail its caller;
-// the page it writes can be read again; with two named columns or more, the CSV the editor writes,
-// imported once more, writes the same CSV. (With fewer, a row can write an empty line, which an import
-// skips as a blank line; a trailing empty column name reads as no column.)
+// the page it writes can be read again; when every column has a name, the CSV the editor writes, imported
+// once more, writes the same CSV. (A trailing empty column name reads as no column.)
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)table.FindValueData("key", "value");
     const std::string written = table.GetCsvText();
 
-    bool named = table.ColumnList.size() >= 2;
+    bool named = !table.ColumnList.empty();
     for (const auto& column : table.ColumnList) named = named && !column->ColumnName.empty();
     if (!table.SortUrl().empty() && named) {
         const std::string once = Import(page, written);

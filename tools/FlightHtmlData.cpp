@@ -119,7 +119,9 @@ void FlightHtmlData::ParseCsv(std::string_view allCsvText) {
     for (size_t i = 2; i < lines.size(); ++i) {
         std::string_view line = lines[i];
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty()) continue;
+        // A blank line is skipped, except in a one-column table, where it is a row with an empty value (so
+        // such a row survives the editor's own CSV); the piece after the last line feed is never a row.
+        if (line.empty() && (ColumnList.size() != 1 || i + 1 == lines.size())) continue;
         std::vector<std::string> fields = StringApi::SplitCsvLine(line);
         for (auto& field : fields) {
             ReplaceAll(field, "\"\"", "\"");

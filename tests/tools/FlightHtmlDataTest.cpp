@@ -130,6 +130,21 @@ TEST(FlightHtmlDataTest, ValuesHoldingQuotesComeBackExactlyAndKeepTheirRow) {
     EXPECT_EQ(Values(data, 0), (std::vector<std::string>{"e1", "say \"hi\""}));
 }
 
+TEST(FlightHtmlDataTest, AOneColumnTableKeepsItsEmptyValuesThroughTheCsv) {
+    FlightHtmlData data = Parsed();
+    data.ParseCsv("ServerEvent\nkey\na\n\nb\n");
+    ASSERT_EQ(data.ColumnList.size(), 1u);
+    ASSERT_EQ(data.RowDataList.size(), 3u);
+    EXPECT_EQ(Values(data, 1), (std::vector<std::string>{""}));
+    const std::string csv = data.GetCsvText();
+    EXPECT_EQ(csv, "ServerEvent\nkey\na\n\nb\n");
+    data.ParseCsv(csv);
+    ASSERT_EQ(data.RowDataList.size(), 3u);
+    EXPECT_EQ(Values(data, 0), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(Values(data, 1), (std::vector<std::string>{""}));
+    EXPECT_EQ(Values(data, 2), (std::vector<std::string>{"b"}));
+}
+
 TEST(FlightHtmlDataTest, ImportedApostropheCannotBreakTheRebuiltPage) {
     FlightHtmlData data = Parsed();
     data.ParseCsv("ServerEvent\nkey,text\ne1,it's <b>\n");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include <SDL.h>
+
 #include "platform/engine/audio/Mixer.h"
 
 namespace engine {
@@ -13,7 +15,13 @@ NullAudioDevice::NullAudioDevice(Mixer& mixer, const AudioFormat& format, bool r
     if (format_.sampleRate <= 0) format_.sampleRate = 48000;
     if (format_.bufferFrames <= 0) format_.bufferFrames = 256;
     mixer_.SetSampleRate(format_.sampleRate);
-    if (realTime_) pump_ = std::thread([this] { Pump(); });
+    // SDL keeps data of its own (the last error text) for each thread that calls it, and drops it for a
+    // thread it did not start only when told to.
+    if (realTime_)
+        pump_ = std::thread([this] {
+            Pump();
+            SDL_TLSCleanup();
+        });
 }
 
 NullAudioDevice::~NullAudioDevice() {
