@@ -22,14 +22,12 @@
 
 namespace {
 
-class DeveloperPanelPagesTest : public testsupport::WorldFixture {
+class DeveloperPanelPagesTest : public testsupport::RealWindowTest {
 protected:
     void SetUp() override {
-        WorldFixture::SetUp();
-        if (!window.Open("keyrun developer panel pages")) GTEST_SKIP() << testsupport::RealWindow::NO_WINDOW;
-        testsupport::RealWindow::UseShippedAssetsOffline();
-        engine::Prefs::SetString(Nuvo::Keyrun::GameConsts::KEY_DAILY_REWARD,
-                                 Nuvo::Keyrun::HomeSceneController::DailyRewardText(engine::DateTime::Now(), 0));
+        OpenWindow("keyrun developer panel pages");
+        if (IsSkipped()) return;
+        TakeTodaysDailyReward();
         DeveloperTools::Options open;
         open.panel = true;
         KeyrunApp::RegisterAll(open);
@@ -46,17 +44,8 @@ protected:
         ASSERT_NE(tools, nullptr);
         ASSERT_NE(tools->Panel(), nullptr);
     }
-    void TearDown() override {
-        RunFrames(1);
-        window.Close();
-        WorldFixture::TearDown();
-    }
-    void Shot(const std::string& name) {
-        RunFrames(1);
-        ASSERT_TRUE(testsupport::RealWindow::SaveScreenshot(name, true));
-    }
+    void Shot(const std::string& name) { RealWindowTest::Shot(name, true); }
 
-    testsupport::RealWindow window;
     DeveloperTools* tools = nullptr;
 };
 

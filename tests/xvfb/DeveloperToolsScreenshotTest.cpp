@@ -32,14 +32,12 @@ namespace {
 
 using engine::GameObject;
 
-class DeveloperToolsScreenshotTest : public testsupport::WorldFixture {
+class DeveloperToolsScreenshotTest : public testsupport::RealWindowTest {
 protected:
     void SetUp() override {
-        WorldFixture::SetUp();
-        if (!window.Open("keyrun developer tools screenshots")) GTEST_SKIP() << testsupport::RealWindow::NO_WINDOW;
-        testsupport::RealWindow::UseShippedAssetsOffline();
-        engine::Prefs::SetString(Nuvo::Keyrun::GameConsts::KEY_DAILY_REWARD,
-                                 Nuvo::Keyrun::HomeSceneController::DailyRewardText(engine::DateTime::Now(), 0));
+        OpenWindow("keyrun developer tools screenshots");
+        if (IsSkipped()) return;
+        TakeTodaysDailyReward();
         Nuvo::Keyrun::RegisterGameScenes();
         Nuvo::Keyrun::MainGameSceneController::RegisterScene();
         nav = Nuvo::Keyrun::BuildFirstScene().GetComponent<Nuvo::Keyrun::KeyrunSceneManager>();
@@ -47,15 +45,7 @@ protected:
         ASSERT_TRUE(RunUntil([this] { return nav->CurrentScreen() == "HomeUI" && !nav->IsBusy(); }, 6000));
         RunFrames(60);
     }
-    void TearDown() override {
-        RunFrames(1);
-        window.Close();
-        WorldFixture::TearDown();
-    }
-    void Shot(const std::string& name) {
-        RunFrames(1);
-        ASSERT_TRUE(testsupport::RealWindow::SaveScreenshot(name, true));
-    }
+    void Shot(const std::string& name) { RealWindowTest::Shot(name, true); }
     void PressKey(engine::Key key) {
         engine::Input::InjectKey(key, true);
         RunFrames(1);
@@ -74,7 +64,6 @@ protected:
         RunFrames(2);
     }
 
-    testsupport::RealWindow window;
     Nuvo::Keyrun::KeyrunSceneManager* nav = nullptr;
     DeveloperTools* tools = nullptr;
 };

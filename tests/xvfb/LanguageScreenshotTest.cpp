@@ -32,23 +32,10 @@ namespace {
 using Nuvo::Keyrun::SceneManager;
 using ProjectConstants::Scenes;
 
-class LanguageScreenshotTest : public testsupport::WorldFixture {
+class LanguageScreenshotTest : public testsupport::RealWindowTest {
 protected:
-    void SetUp() override {
-        WorldFixture::SetUp();
-        if (!window.Open("keyrun language screenshots")) GTEST_SKIP() << testsupport::RealWindow::NO_WINDOW;
-        testsupport::RealWindow::UseShippedAssetsOffline();
-    }
-    void TearDown() override {
-        RunFrames(1);
-        window.Close();
-        WorldFixture::TearDown();
-    }
+    void SetUp() override { OpenWindow("keyrun language screenshots"); }
     void Wait(double seconds) { RunFrames(static_cast<int>(seconds * 60 + 0.5)); }
-    void Shot(const std::string& name) {
-        RunFrames(1);
-        ASSERT_TRUE(testsupport::RealWindow::SaveScreenshot(name));
-    }
 
     void ChooseLanguage(const std::string& language) {
         SceneManager::Instance()->OpenScene(Scenes::SettingUI);
@@ -67,13 +54,11 @@ protected:
         Wait(1);
     }
 
-    testsupport::RealWindow window;
     Nuvo::Keyrun::KeyrunSceneManager* nav = nullptr;
 };
 
 TEST_F(LanguageScreenshotTest, ScreensAndPopupsAfterALanguageChange) {
-    engine::Prefs::SetString(Nuvo::Keyrun::GameConsts::KEY_DAILY_REWARD,
-                             Nuvo::Keyrun::HomeSceneController::DailyRewardText(engine::DateTime::Now(), 0));
+    TakeTodaysDailyReward();
     Nuvo::Keyrun::RegisterGameScenes();
     nav = Nuvo::Keyrun::BuildFirstScene().GetComponent<Nuvo::Keyrun::KeyrunSceneManager>();
     ASSERT_TRUE(RunUntil([this] { return nav->CurrentScreen() == "HomeUI" && !nav->IsBusy(); }, 6000));

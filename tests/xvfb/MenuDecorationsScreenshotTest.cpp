@@ -28,14 +28,12 @@ namespace {
 using engine::GameObject;
 using Nuvo::Keyrun::ParallaxBackground;
 
-class MenuDecorationsScreenshotTest : public testsupport::WorldFixture {
+class MenuDecorationsScreenshotTest : public testsupport::RealWindowTest {
 protected:
     void SetUp() override {
-        WorldFixture::SetUp();
-        if (!window.Open("keyrun menu decorations screenshots")) GTEST_SKIP() << testsupport::RealWindow::NO_WINDOW;
-        testsupport::RealWindow::UseShippedAssetsOffline();
-        engine::Prefs::SetString(Nuvo::Keyrun::GameConsts::KEY_DAILY_REWARD,
-                                 Nuvo::Keyrun::HomeSceneController::DailyRewardText(engine::DateTime::Now(), 0));
+        OpenWindow("keyrun menu decorations screenshots");
+        if (IsSkipped()) return;
+        TakeTodaysDailyReward();
         Nuvo::Keyrun::RegisterGameScenes();
         Nuvo::Keyrun::MainGameSceneController::RegisterScene();
         nav = Nuvo::Keyrun::BuildFirstScene().GetComponent<Nuvo::Keyrun::KeyrunSceneManager>();
@@ -48,15 +46,6 @@ protected:
         menu = dynamic_cast<Nuvo::Keyrun::MainMenuController*>(nav->MenuLayer());
         ASSERT_NE(menu, nullptr);
     }
-    void TearDown() override {
-        RunFrames(1);
-        window.Close();
-        WorldFixture::TearDown();
-    }
-    void Shot(const std::string& name) {
-        RunFrames(1);
-        ASSERT_TRUE(testsupport::RealWindow::SaveScreenshot(name));
-    }
     void Tab(size_t index, const char* screen) {
         testsupport::TapCentre(menu->btns[index]->GetGameObject());
         ASSERT_TRUE(RunUntil([&] { return nav->CurrentScreen() == screen && !nav->IsBusy(); }, 600)) << screen;
@@ -64,7 +53,6 @@ protected:
     }
     static float SceneryY() { return ParallaxBackground::Instance()->background->LocalPosition().y; }
 
-    testsupport::RealWindow window;
     Nuvo::Keyrun::KeyrunSceneManager* nav = nullptr;
     Nuvo::Keyrun::MainMenuController* menu = nullptr;
 };

@@ -4,7 +4,11 @@
 #include <fstream>
 #include <limits>
 
+#include "game/play/GameConsts.h"
+#include "game/screens/HomeSceneController.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/DateTime.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/ScreenCapture.h"
@@ -52,6 +56,28 @@ void RealWindow::UseShippedAssetsOffline() {
     out.write(reinterpret_cast<const char*>(png.bytes.data()), static_cast<std::streamsize>(png.bytes.size()));
     if (!out.good()) return ::testing::AssertionFailure() << name << ": could not be written";
     return ::testing::AssertionSuccess();
+}
+
+void RealWindowTest::OpenWindow(const std::string& title) {
+    WorldFixture::SetUp();
+    if (!window.Open(title)) GTEST_SKIP() << RealWindow::NO_WINDOW;
+    RealWindow::UseShippedAssetsOffline();
+}
+
+void RealWindowTest::TearDown() {
+    RunFrames(1);
+    window.Close();
+    WorldFixture::TearDown();
+}
+
+void RealWindowTest::Shot(const std::string& name, bool withGui) {
+    RunFrames(1);
+    ASSERT_TRUE(RealWindow::SaveScreenshot(name, withGui));
+}
+
+void RealWindowTest::TakeTodaysDailyReward() {
+    engine::Prefs::SetString(Nuvo::Keyrun::GameConsts::KEY_DAILY_REWARD,
+                             Nuvo::Keyrun::HomeSceneController::DailyRewardText(engine::DateTime::Now(), 0));
 }
 
 }  // namespace testsupport

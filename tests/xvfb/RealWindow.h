@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/engine/Math.h"
+#include "tests/support/WorldFixture.h"
 
 namespace testsupport {
 
@@ -37,6 +38,20 @@ public:
 
 private:
     bool opened_ = false;
+};
+
+// A world with a real window, offline on the shipped assets. A test's SetUp calls OpenWindow first and
+// returns at once when IsSkipped().
+class RealWindowTest : public WorldFixture {
+protected:
+    void OpenWindow(const std::string& title);
+    void TearDown() override;
+    // One more frame, then the screen as drawn, saved as `name`.
+    void Shot(const std::string& name, bool withGui = false);
+    // Today's daily reward counts as taken, so its popup covers nothing at the first home screen.
+    static void TakeTodaysDailyReward();
+
+    RealWindow window;
 };
 
 }  // namespace testsupport

@@ -46,29 +46,18 @@ struct StillRun : Nuvo::Keyrun::PlayfieldRun {
     void ProcessBonusTile(Nuvo::Keyrun::BonusType) override {}
 };
 
-class RunScreenshotTest : public testsupport::WorldFixture {
+class RunScreenshotTest : public testsupport::RealWindowTest {
 protected:
-    void SetUp() override {
-        WorldFixture::SetUp();
-        if (!window.Open("keyrun run screenshots")) GTEST_SKIP() << testsupport::RealWindow::NO_WINDOW;
-        testsupport::RealWindow::UseShippedAssetsOffline();
-    }
+    void SetUp() override { OpenWindow("keyrun run screenshots"); }
     void TearDown() override {
         if (game) engine::GameObject::Destroy(game->GetGameObject());
         if (parent) engine::GameObject::Destroy(*parent);
         RunFrames(1);
         player.reset();
         field.reset();
-        window.Close();
-        WorldFixture::TearDown();
+        RealWindowTest::TearDown();
     }
 
-    void Shot(const std::string& name) {
-        RunFrames(1);
-        ASSERT_TRUE(testsupport::RealWindow::SaveScreenshot(name));
-    }
-
-    testsupport::RealWindow window;
     engine::Vec2 screen;
     std::unique_ptr<InGameUIController> field;
     engine::GameObject* parent = nullptr;

@@ -20,31 +20,14 @@
 
 namespace {
 
-class StartupScreenshotTest : public testsupport::WorldFixture {
+class StartupScreenshotTest : public testsupport::RealWindowTest {
 protected:
-    void SetUp() override {
-        WorldFixture::SetUp();
-        if (!window.Open("keyrun start-up screenshots")) GTEST_SKIP() << testsupport::RealWindow::NO_WINDOW;
-        testsupport::RealWindow::UseShippedAssetsOffline();
-    }
-    void TearDown() override {
-        RunFrames(1);
-        window.Close();
-        WorldFixture::TearDown();
-    }
-
-    void Shot(const std::string& name) {
-        RunFrames(1);
-        ASSERT_TRUE(testsupport::RealWindow::SaveScreenshot(name));
-    }
-
-    testsupport::RealWindow window;
+    void SetUp() override { OpenWindow("keyrun start-up screenshots"); }
 };
 
 TEST_F(StartupScreenshotTest, SplashThenHomeThenASong) {
     // Today's daily reward is taken already, so no popup covers the song rows.
-    engine::Prefs::SetString(Nuvo::Keyrun::GameConsts::KEY_DAILY_REWARD,
-                             Nuvo::Keyrun::HomeSceneController::DailyRewardText(engine::DateTime::Now(), 0));
+    TakeTodaysDailyReward();
     Nuvo::Keyrun::RegisterGameScenes();
     Nuvo::Keyrun::MainGameSceneController::RegisterScene();
     auto* nav = Nuvo::Keyrun::BuildFirstScene().GetComponent<Nuvo::Keyrun::KeyrunSceneManager>();

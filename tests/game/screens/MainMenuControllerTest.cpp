@@ -41,17 +41,9 @@ class MainMenuTest : public startuptest::StartupWorld {
 protected:
     void SetUp() override {
         StartupWorld::SetUp();
-        Boot();
-        ASSERT_TRUE(ReachHome());
-        Wait(0.5);
-        // Whatever the home screen offers at its first show (a daily reward, a promotion) is closed first.
-        for (int i = 0; i < 5 && !nav->CurrentPopup().empty(); ++i) {
-            nav->CloseTop();
-            Wait(0.5);
-        }
-        ASSERT_EQ(nav->CurrentPopup(), "");
-        menu = dynamic_cast<MainMenuController*>(nav->MenuLayer());
+        menu = BootToIdleMenu();
         ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(nav->CurrentPopup(), "");
         topRest = menu->TopBar()->GetGameObject().LocalPosition().y;
         bottomRest = menu->BottomBar()->GetGameObject().LocalPosition().y;
     }

@@ -37,14 +37,7 @@ namespace backdrop = Nuvo::Keyrun::MenuBackdrop;
 class MenuBackdropTest : public startuptest::StartupWorld {
 protected:
     void Start() {
-        Boot();
-        ASSERT_TRUE(ReachHome());
-        Wait(0.5);
-        for (int i = 0; i < 5 && !nav->CurrentPopup().empty(); ++i) {
-            nav->CloseTop();
-            Wait(0.5);
-        }
-        menu = dynamic_cast<MainMenuController*>(nav->MenuLayer());
+        menu = BootToIdleMenu();
         ASSERT_NE(menu, nullptr);
         root = GameObject::Find(backdrop::OBJECT_NAME);
         ASSERT_NE(root, nullptr);

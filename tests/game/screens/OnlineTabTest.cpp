@@ -34,14 +34,7 @@ class OnlineTabTest : public startuptest::StartupWorld {
 protected:
     void SetUp() override {
         StartupWorld::SetUp();
-        Boot();
-        ASSERT_TRUE(ReachHome());
-        Wait(0.5);
-        for (int i = 0; i < 5 && !nav->CurrentPopup().empty(); ++i) {
-            nav->CloseTop();
-            Wait(0.5);
-        }
-        menu = dynamic_cast<MainMenuController*>(nav->MenuLayer());
+        menu = BootToIdleMenu();
         ASSERT_NE(menu, nullptr);
         ruby = GameManager::Instance()->GameConfigs()->rubyForOnline;
         ASSERT_GT(ruby, 0);

@@ -8,6 +8,7 @@
 #include "game/screens/GameScenes.h"
 #include "game/screens/HomeSceneController.h"
 #include "game/screens/KeyrunSceneManager.h"
+#include "game/screens/MainMenuController.h"
 #include "platform/engine/DateTime.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Prefs.h"
@@ -55,6 +56,18 @@ protected:
     }
     // Runs frames for this many seconds of the manual clock.
     void Wait(double seconds) { RunFrames(static_cast<int>(seconds * 60 + 0.5)); }
+    // Boots to an idle home screen with what it offers at its first show (a daily reward, a promotion) closed;
+    // the menu layer, or null when home is not reached.
+    Nuvo::Keyrun::MainMenuController* BootToIdleMenu() {
+        Boot();
+        if (!ReachHome()) return nullptr;
+        Wait(0.5);
+        for (int i = 0; i < 5 && !nav->CurrentPopup().empty(); ++i) {
+            nav->CloseTop();
+            Wait(0.5);
+        }
+        return dynamic_cast<Nuvo::Keyrun::MainMenuController*>(nav->MenuLayer());
+    }
 
     // Off for a first-ever start with the daily reward offered.
     bool dailyRewardClaimedToday = true;
