@@ -14,6 +14,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Prefs.h"
 #include "platform/ui/SceneNavigator.h"
+#include "tests/game/screens/MenuSteps.h"
 #include "tests/support/WorldFixture.h"
 #include "tests/xvfb/RealWindow.h"
 #include "tools/DeveloperTools.h"
@@ -27,7 +28,7 @@ protected:
     void SetUp() override {
         OpenWindow("keyrun developer panel pages");
         if (IsSkipped()) return;
-        TakeTodaysDailyReward();
+        menusteps::TakeTodaysDailyReward();
         DeveloperTools::Options open;
         open.panel = true;
         KeyrunApp::RegisterAll(open);

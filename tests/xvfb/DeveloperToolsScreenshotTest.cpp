@@ -21,6 +21,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/ui/ImGuiLayer.h"
 #include "tests/game/screens/PopupTestKit.h"
+#include "tests/game/screens/MenuSteps.h"
 #include "tests/support/WorldFixture.h"
 #include "tests/xvfb/RealWindow.h"
 #include "tools/DeveloperTools.h"
@@ -37,7 +38,7 @@ protected:
     void SetUp() override {
         OpenWindow("keyrun developer tools screenshots");
         if (IsSkipped()) return;
-        TakeTodaysDailyReward();
+        menusteps::TakeTodaysDailyReward();
         Nuvo::Keyrun::RegisterGameScenes();
         Nuvo::Keyrun::MainGameSceneController::RegisterScene();
         nav = Nuvo::Keyrun::BuildFirstScene().GetComponent<Nuvo::Keyrun::KeyrunSceneManager>();

@@ -23,6 +23,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Prefs.h"
 #include "platform/ui/Localization.h"
+#include "tests/game/screens/MenuSteps.h"
 #include "tests/game/screens/ShippedAchievements.h"
 #include "tests/support/WorldFixture.h"
 #include "tests/xvfb/RealWindow.h"
@@ -38,18 +39,8 @@ protected:
     void Wait(double seconds) { RunFrames(static_cast<int>(seconds * 60 + 0.5)); }
 
     void ChooseLanguage(const std::string& language) {
-        SceneManager::Instance()->OpenScene(Scenes::SettingUI);
-        Wait(1);
-        auto* settings = dynamic_cast<Nuvo::Keyrun::SettingSceneController*>(nav->FindScene("SettingUI"));
-        ASSERT_NE(settings, nullptr);
-        settings->OnChooseLanuageClicked();
-        Wait(1);
-        auto* popup = dynamic_cast<Nuvo::Keyrun::ChooseLanguagePopUp*>(nav->FindScene("ChooseLanguagePopUp"));
-        ASSERT_NE(popup, nullptr);
-        for (auto& row : popup->listLanguage)
-            if (row && row->language == language) row->ChooseLanguageClick();
-        Wait(0.5);
-        ASSERT_EQ(ui::Localization::CurrentLanguage(), language);
+        Nuvo::Keyrun::ChooseLanguagePopUp* popup = nullptr;
+        ASSERT_TRUE(menusteps::PickLanguage(*nav, [this](double s) { Wait(s); }, language, popup));
         popup->ClosePopUp();
         Wait(1);
     }
@@ -58,7 +49,7 @@ protected:
 };
 
 TEST_F(LanguageScreenshotTest, ScreensAndPopupsAfterALanguageChange) {
-    TakeTodaysDailyReward();
+    menusteps::TakeTodaysDailyReward();
     Nuvo::Keyrun::RegisterGameScenes();
     nav = Nuvo::Keyrun::BuildFirstScene().GetComponent<Nuvo::Keyrun::KeyrunSceneManager>();
     ASSERT_TRUE(RunUntil([this] { return nav->CurrentScreen() == "HomeUI" && !nav->IsBusy(); }, 6000));

@@ -20,6 +20,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/ui/ScrollView.h"
 #include "tests/game/screens/PopupTestKit.h"
+#include "tests/game/screens/MenuSteps.h"
 #include "tests/support/WorldFixture.h"
 #include "tests/xvfb/RealWindow.h"
 
@@ -33,7 +34,7 @@ protected:
     void SetUp() override {
         OpenWindow("keyrun menu decorations screenshots");
         if (IsSkipped()) return;
-        TakeTodaysDailyReward();
+        menusteps::TakeTodaysDailyReward();
         Nuvo::Keyrun::RegisterGameScenes();
         Nuvo::Keyrun::MainGameSceneController::RegisterScene();
         nav = Nuvo::Keyrun::BuildFirstScene().GetComponent<Nuvo::Keyrun::KeyrunSceneManager>();

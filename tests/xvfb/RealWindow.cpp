@@ -4,11 +4,7 @@
 #include <fstream>
 #include <limits>
 
-#include "game/play/GameConsts.h"
-#include "game/screens/HomeSceneController.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/DateTime.h"
-#include "platform/engine/Prefs.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/ScreenCapture.h"
@@ -73,11 +69,6 @@ void RealWindowTest::TearDown() {
 void RealWindowTest::Shot(const std::string& name, bool withGui) {
     RunFrames(1);
     ASSERT_TRUE(RealWindow::SaveScreenshot(name, withGui));
-}
-
-void RealWindowTest::TakeTodaysDailyReward() {
-    engine::Prefs::SetString(Nuvo::Keyrun::GameConsts::KEY_DAILY_REWARD,
-                             Nuvo::Keyrun::HomeSceneController::DailyRewardText(engine::DateTime::Now(), 0));
 }
 
 }  // namespace testsupport

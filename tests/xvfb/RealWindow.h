@@ -48,8 +48,6 @@ protected:
     void TearDown() override;
     // One more frame, then the screen as drawn, saved as `name`.
     void Shot(const std::string& name, bool withGui = false);
-    // Today's daily reward counts as taken, so its popup covers nothing at the first home screen.
-    static void TakeTodaysDailyReward();
 
     RealWindow window;
 };

@@ -15,6 +15,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Prefs.h"
 #include "platform/ui/Widget.h"
+#include "tests/game/screens/MenuSteps.h"
 #include "tests/support/WorldFixture.h"
 #include "tests/xvfb/RealWindow.h"
 
@@ -27,7 +28,7 @@ protected:
 
 TEST_F(StartupScreenshotTest, SplashThenHomeThenASong) {
     // Today's daily reward is taken already, so no popup covers the song rows.
-    TakeTodaysDailyReward();
+    menusteps::TakeTodaysDailyReward();
     Nuvo::Keyrun::RegisterGameScenes();
     Nuvo::Keyrun::MainGameSceneController::RegisterScene();
     auto* nav = Nuvo::Keyrun::BuildFirstScene().GetComponent<Nuvo::Keyrun::KeyrunSceneManager>();

@@ -16,6 +16,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Widget.h"
+#include "tests/game/screens/MenuSteps.h"
 #include "tests/support/WorldFixture.h"
 
 namespace gamewalk {
@@ -30,8 +31,7 @@ protected:
         engine::Camera::SetScreenSize(engine::Vec2{1080, 1920});
         Nuvo::Keyrun::RegisterGameScenes();
         // Today's daily reward counts as claimed, so its popup does not cover the home screen.
-        engine::Prefs::SetString(Nuvo::Keyrun::GameConsts::KEY_DAILY_REWARD,
-                                 Nuvo::Keyrun::HomeSceneController::DailyRewardText(engine::DateTime::Now(), 0));
+        menusteps::TakeTodaysDailyReward();
         nav = Nuvo::Keyrun::BuildFirstScene().GetComponent<Nuvo::Keyrun::KeyrunSceneManager>();
         RunFrames(1);
     }

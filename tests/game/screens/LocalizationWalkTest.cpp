@@ -31,6 +31,7 @@
 #include "game/play/LevelDataModel.h"
 #include "game/play/MainGameSceneController.h"
 #include "tests/game/screens/GameWalk.h"
+#include "tests/game/screens/MenuSteps.h"
 #include "tests/game/screens/ShippedAchievements.h"
 
 namespace {
@@ -158,25 +159,8 @@ protected:
 
     // Chooses the language in the game's language popup, opened from the settings screen.
     void ChooseLanguage(const std::string& language) {
-        auto* scenes = SceneManager::Instance();
-        scenes->OpenScene(Scenes::SettingUI);
-        Wait(1);
-        auto* settings = dynamic_cast<Nuvo::Keyrun::SettingSceneController*>(nav->FindScene("SettingUI"));
-        ASSERT_NE(settings, nullptr);
-        settings->OnChooseLanuageClicked();
-        Wait(1);
-        auto* popup = dynamic_cast<Nuvo::Keyrun::ChooseLanguagePopUp*>(nav->FindScene("ChooseLanguagePopUp"));
-        ASSERT_NE(popup, nullptr);
-        bool found = false;
-        for (auto& row : popup->listLanguage) {
-            if (row && row->language == language) {
-                row->ChooseLanguageClick();
-                found = true;
-            }
-        }
-        ASSERT_TRUE(found) << language;
-        Wait(0.5);
-        ASSERT_EQ(ui::Localization::CurrentLanguage(), language);
+        Nuvo::Keyrun::ChooseLanguagePopUp* popup = nullptr;
+        ASSERT_TRUE(menusteps::PickLanguage(*nav, [this](double s) { Wait(s); }, language, popup));
         Check(language, "language popup");
         popup->ClosePopUp();
         Wait(1);

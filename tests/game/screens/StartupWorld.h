@@ -15,6 +15,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/SceneController.h"
 #include "platform/ui/SceneNavigator.h"
+#include "tests/game/screens/MenuSteps.h"
 #include "tests/support/WorldFixture.h"
 
 namespace startuptest {
@@ -46,8 +47,7 @@ protected:
     void Boot() {
         // Today's daily reward counts as claimed, so its popup does not cover the home screen.
         if (dailyRewardClaimedToday)
-            engine::Prefs::SetString(Nuvo::Keyrun::GameConsts::KEY_DAILY_REWARD,
-                                     Nuvo::Keyrun::HomeSceneController::DailyRewardText(engine::DateTime::Now(), 0));
+            menusteps::TakeTodaysDailyReward();
         nav = Nuvo::Keyrun::BuildFirstScene().GetComponent<Nuvo::Keyrun::KeyrunSceneManager>();
         RunFrames(1);
     }
